@@ -1,0 +1,16 @@
+// The names under which the shell serves its own content. They are part of the shell's contract
+// with pages and with the navigation policy, so they are constants, not settings.
+#pragma once
+
+#include <string_view>
+
+namespace shell {
+
+// Built-in content: Linux serves it at app://localhost/<path>.
+inline constexpr std::string_view builtin_scheme = "app";
+// Assets the shell serves to pages.
+inline constexpr std::string_view asset_scheme = "app-asset";
+// Windows serves built-in content at http://app.localhost/<path>.
+inline constexpr std::string_view builtin_host = "app.localhost";
+
+}  // namespace shell
