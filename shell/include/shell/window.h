@@ -1,0 +1,116 @@
+// A window with one web view, as the shell creates it from a label and options.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/app_config.h"
+#include "shell/result.h"
+#include "shell/url.h"
+
+namespace shell {
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+};
+
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Called with every main-frame navigation the web view is about to make; true lets it proceed.
+using NavigationHook = std::function<bool(const Url&)>;
+
+struct WindowOptions {
+  std::string label;
+  std::string title;
+  LogicalSize inner_size{800, 600};
+  std::optional<LogicalSize> min_inner_size;
+  bool maximized = false;
+  // An absolute URL, or a path of the built-in content ("index.html").
+  std::string url;
+  NavigationHook navigation_hook;
+  // Shell defaults: no position (the system places the window), resizable, decorated, visible,
+  // focused, not full-screen, not always on top.
+  std::optional<LogicalPosition> position;
+  bool resizable = true;
+  bool decorations = true;
+  bool visible = true;
+  bool focused = true;
+  bool fullscreen = false;
+  std::optional<RgbaImage> icon;  // none: the configuration's default window icon
+};
+
+// Geometry and state as the window-state service follows them. Positions are the frame's
+// top-left corner, sizes the inner (web view) area, both in logical pixels.
+struct WindowGeometry {
+  LogicalPosition position;
+  LogicalSize inner_size;
+  // The bounds the window has when it is neither maximized nor full-screen.
+  LogicalPosition normal_position;
+  LogicalSize normal_inner_size;
+  bool maximized = false;
+  bool minimized = false;
+  bool visible = true;
+  bool decorated = true;
+  bool fullscreen = false;
+};
+
+enum class WindowEventKind { moved, resized, state_changed, close_requested, destroyed };
+
+struct WindowEvent {
+  WindowEventKind kind;
+};
+
+class WindowImpl;  // backend
+
+// A cheap, copyable reference to a window. Operations fail (never crash) once it is gone.
+class Window {
+ public:
+  explicit Window(std::weak_ptr<WindowImpl> impl);
+
+  std::string label() const;
+  bool alive() const;
+
+  Result<void> navigate(const Url& url);
+  Result<void> unminimize();
+  Result<void> minimize();
+  Result<void> set_focus();
+  Result<void> maximize();
+  Result<void> unmaximize();
+  Result<void> show();
+  Result<void> hide();
+  Result<void> close();
+  Result<void> set_fullscreen(bool on);
+  Result<void> set_decorations(bool on);
+  Result<void> set_inner_size(LogicalSize size);
+  Result<void> set_position(LogicalPosition position);
+  Result<void> set_title(const std::string& title);
+
+  Result<WindowGeometry> geometry() const;
+  Result<std::string> current_url() const;
+  // Work areas of the monitors of the window's display, in logical pixels.
+  std::vector<Rect> monitors() const;
+  std::optional<LogicalSize> min_inner_size() const;
+
+  // Notified on the main thread; the subscription ends with the window.
+  void on_event(std::function<void(const WindowEvent&)> handler);
+
+ private:
+  std::weak_ptr<WindowImpl> impl_;
+};
+
+}  // namespace shell

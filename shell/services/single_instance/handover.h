@@ -1,0 +1,37 @@
+// What a second launch hands to the running instance, and the two wire forms that carry it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell::single_instance {
+
+struct Handover {
+  std::string working_directory;
+  std::vector<std::string> arguments;  // the program path first
+
+  bool operator==(const Handover&) const = default;
+};
+
+// Upper bound on one hand-over message on either platform; larger ones are dropped.
+inline constexpr std::size_t max_handover_bytes = 256 * 1024;
+
+// Windows WM_COPYDATA: dwData 1542, UTF-8 text "cwd|arg0|arg1...", one NUL at the end. "|" has no
+// escape there (Windows paths cannot hold it).
+inline constexpr unsigned long windows_copydata_id = 1542;
+std::string encode_windows_handover(const Handover& handover);
+// Reads up to the first NUL, replaces invalid UTF-8, splits at every "|". nullopt for data with
+// no NUL or larger than max_handover_bytes.
+std::optional<Handover> decode_windows_handover(std::string_view data);
+
+// Linux Unix-socket form: lossless, so "|" and any byte but NUL survive.
+std::string encode_posix_handover(const Handover& handover);
+std::optional<Handover> decode_posix_handover(std::string_view data);
+
+// Replaces every invalid UTF-8 sequence with U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
+
+}  // namespace shell::single_instance
