@@ -14,3 +14,13 @@ inline constexpr std::string_view asset_scheme = "app-asset";
 inline constexpr std::string_view builtin_host = "app.localhost";
 
 }  // namespace shell
+
+namespace shell {
+
+// Schemes whose URLs the user's default handler opens (browser, mail, telephony): the only
+// ones the shell ever hands outside the program.
+constexpr bool is_external_handler_scheme(std::string_view scheme) noexcept {
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+}  // namespace shell

@@ -1,0 +1,13 @@
+// Opens a URI with the user's default handler for its scheme (GIO on Linux, ShellExecuteW on
+// Windows), never through a command shell. Only http, https, mailto and tel URIs are opened.
+#pragma once
+
+#include <string_view>
+
+#include "shell/result.h"
+
+namespace shell {
+
+Result<void> open_with_default_handler(std::string_view uri);
+
+}  // namespace shell

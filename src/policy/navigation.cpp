@@ -1,0 +1,54 @@
+#include "policy/navigation.h"
+
+#include <shell/fixed_names.h>
+
+#include "policy/url.h"
+
+namespace orvane::policy {
+namespace {
+
+constexpr std::string_view local_host = "localhost";
+
+bool is_strict_subdomain(std::string_view host, std::string_view domain) noexcept {
+  return host.size() > domain.size() && host.ends_with(domain) &&
+         host[host.size() - domain.size() - 1] == '.';
+}
+
+}  // namespace
+
+bool navigation_allowed(const BrandProfile& profile, const ada::url_aggregator& url) noexcept {
+  const std::string_view scheme = scheme_of(url);
+  if (scheme == shell::builtin_scheme || scheme == shell::asset_scheme) {
+    return true;
+  }
+  const std::string_view host = host_of(url);
+  if (host == local_host || host == shell::builtin_host) {
+    return true;
+  }
+  for (const std::string_view allowed : profile.allowed_hosts) {
+    if (host == allowed) {
+      return true;
+    }
+  }
+  for (const std::string_view domain : profile.allowed_parent_domains) {
+    if (is_strict_subdomain(host, domain)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_external_handler_scheme(std::string_view scheme) noexcept {
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+NavigationVerdict decide_navigation(const BrandProfile& profile,
+                                    const ada::url_aggregator& url) noexcept {
+  if (navigation_allowed(profile, url)) {
+    return NavigationVerdict::proceed;
+  }
+  return is_external_handler_scheme(scheme_of(url)) ? NavigationVerdict::refuse_and_open_externally
+                                                    : NavigationVerdict::refuse;
+}
+
+}  // namespace orvane::policy
