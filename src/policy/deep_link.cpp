@@ -1,0 +1,89 @@
+#include "policy/deep_link.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "policy/url.h"
+
+namespace orvane::policy {
+namespace {
+
+constexpr std::size_t max_route_bytes = 64;
+constexpr std::string_view marker_after_query = "&desktop=1";
+constexpr std::string_view query_without_link_query = "desktop=1";
+
+constexpr bool is_route_char(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '/' || c == '-';
+}
+
+constexpr bool all_route_chars(std::string_view text) noexcept {
+  for (const char c : text) {
+    if (!is_route_char(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ada::url_aggregator> deep_link_to_app_url(const BrandProfile& profile,
+                                                        const ada::url_aggregator& link) {
+  if (scheme_of(link) != profile.slug) {
+    return std::nullopt;
+  }
+  const std::string_view host = host_of(link);
+  const std::string_view path = link.get_pathname();
+  if (host.size() + path.size() > max_route_bytes || !all_route_chars(host) ||
+      !all_route_chars(path)) {
+    return std::nullopt;
+  }
+
+  // The route is host then path with nothing between; trim its leading "/" as one text.
+  std::array<char, max_route_bytes> route_buffer{};
+  host.copy(route_buffer.data(), host.size());
+  path.copy(route_buffer.data() + host.size(), path.size());
+  std::string_view route(route_buffer.data(), host.size() + path.size());
+  while (!route.empty() && route.front() == '/') {
+    route.remove_prefix(1);
+  }
+
+  const std::optional<std::string_view> link_query = query_of(link);
+  std::string text;
+  text.reserve(std::string_view("https://").size() + profile.primary_host.size() + 1 +
+               route.size() + 1 + (link_query ? link_query->size() : 0) +
+               marker_after_query.size());
+  text += "https://";
+  text += profile.primary_host;
+  text += '/';
+  text += route;
+  text += '?';
+  if (link_query) {
+    text += *link_query;
+    text += marker_after_query;
+  } else {
+    text += query_without_link_query;
+  }
+
+  std::optional<ada::url_aggregator> result = parse_absolute_url(text);
+  // "." and ".." segments can leave an empty first segment ("a/..//b" becomes "//b"); a path
+  // that starts with "//" reads as a host to a page that resolves it, so it is never produced.
+  if (result && result->get_pathname().starts_with("//")) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::optional<ada::url_aggregator> first_app_url(const BrandProfile& profile,
+                                                 std::span<const ada::url_aggregator> links) {
+  for (const ada::url_aggregator& link : links) {
+    if (auto app_url = deep_link_to_app_url(profile, link)) {
+      return app_url;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvane::policy
