@@ -1,0 +1,21 @@
+// Which page the main window opens first.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "policy/brand_profile.h"
+#include "shell/result.h"
+
+namespace orvane::host {
+
+// The built-in start page, as a path of the built-in content.
+inline constexpr char start_page[] = "index.html";
+
+// The translation of the first launch deep link the brand accepts, else the start page. A
+// failure to report the links, no links, or links that do not parse all give the start page.
+std::string choose_first_url(const policy::BrandProfile& profile,
+                             const shell::Result<std::optional<std::vector<std::string>>>& links);
+
+}  // namespace orvane::host

@@ -1,0 +1,50 @@
+// Entry point: assembles the shell from its services and the setup hook, builds the
+// configuration on its own big-stack thread and hands control to the event loop.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/app_config.h"
+#include "deep_link/deep_link_service.h"
+#include "host/second_instance.h"
+#include "host/setup.h"
+#include "opener/opener_service.h"
+#include "shell/app.h"
+#include "shell/big_stack_thread.h"
+#include "single_instance/single_instance_service.h"
+#include "window_state/window_state_service.h"
+
+namespace {
+
+// Fatal start-up errors end the process at once: no exit step runs, so no file is written.
+[[noreturn]] void die(const std::string& message) {
+  std::fputs(message.c_str(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  shell::Shell shell;
+  shell.register_service(
+      std::make_unique<shell::SingleInstanceService>(&orvane::host::on_second_instance));
+  shell.register_service(std::make_unique<shell::DeepLinkService>());
+  shell.register_service(std::make_unique<shell::WindowStateService>());
+  shell.register_service(std::make_unique<shell::OpenerService>());
+  shell.set_setup(&orvane::host::setup);
+
+  std::optional<shell::Result<shell::AppConfig>> built;
+  auto thread_error =
+      shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config-builder",
+                                      [&built] { built.emplace(orvane::config::build_app_config()); });
+  if (thread_error) die("unable to create thread with 8MiB stack: " + *thread_error);
+  if (!built->ok()) die("the application configuration could not be built: " + built->error().message);
+
+  shell::RunError error = shell.run(std::move(*built).value(), argc, argv);
+  if (error.kind == shell::RunError::Kind::setup) die("Failed to setup app: " + error.message);
+  die("desktop aplikacija nije mogla da se pokrene: " + error.message);
+}
