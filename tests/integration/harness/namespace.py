@@ -1,0 +1,54 @@
+"""The brand's hosts without the internet: a private mount namespace per program under test.
+
+Inside it a generated hosts file lies over /etc/hosts (the brand's and the off-brand test hosts →
+the test's 127.0.0.N) and a CA bundle holding the system's roots plus the test CA lies over
+/etc/ssl/certs/ca-certificates.crt. Nothing else changes: no network namespace, because the
+engine's address-family lookups fail where only loopback exists. Needs root (CI runs as root)."""
+
+import os
+
+SYSTEM_HOSTS = "/etc/hosts"
+SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+
+_ENTER = ('mount --bind "$1" ' + SYSTEM_HOSTS + ' && mount --bind "$2" ' + SYSTEM_BUNDLE +
+          ' && shift 2 && exec "$@"')
+
+
+class NamespaceUnavailable(RuntimeError):
+    pass
+
+
+def available():
+    """Why the namespace cannot be made here, or None when it can."""
+    if os.geteuid() != 0:
+        return "the brand's hosts need a private mount namespace, which needs root"
+    if not os.path.exists(SYSTEM_BUNDLE):
+        return f"{SYSTEM_BUNDLE} is missing"
+    return None
+
+
+class HostsNamespace:
+    def __init__(self, directory, mapping, ca_pems=()):
+        """mapping: host name → IPv4 address. ca_pems: PEM texts added to the system's roots."""
+        self.dir = directory
+        self.mapping = dict(mapping)
+        self.hosts_file = os.path.join(directory, "hosts")
+        self.bundle = os.path.join(directory, "ca-certificates.crt")
+        with open(SYSTEM_HOSTS) as f:
+            base = [l for l in f.read().splitlines()
+                    if not set(l.split("#", 1)[0].split()[1:]) & set(self.mapping)]
+        with open(self.hosts_file, "w") as f:
+            f.write("\n".join(base + [f"{a} {h}" for h, a in self.mapping.items()]) + "\n")
+        with open(SYSTEM_BUNDLE) as f:
+            system = f.read()
+        with open(self.bundle, "w") as f:
+            f.write(system.rstrip("\n") + "\n" + "".join(ca_pems))
+
+    def wrap(self, argv):
+        """argv run inside a fresh private mount namespace with both files in place. The shell
+        execs the program, so the pid the caller gets is the program's own."""
+        why = available()
+        if why:
+            raise NamespaceUnavailable(why)
+        return ["unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", _ENTER,
+                "sh", self.hosts_file, self.bundle, *argv]

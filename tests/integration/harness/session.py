@@ -1,0 +1,92 @@
+"""One test's world, put together: a temporary HOME with the recording default handler and a
+private session bus, a test CA, the HTTPS server on the test's own 127.0.0.N answering for the
+brand's hosts and the off-brand test hosts, and the programs run inside the hosts namespace."""
+
+import itertools
+import os
+import shutil
+import tempfile
+
+from .build import client_path
+from .bus import SessionBus
+from .home import TempHome
+from .namespace import HostsNamespace
+from .process import Process
+from .recorder import RecordingHandler
+from .server import BrandServer
+from .tls import CertificateAuthority
+
+OFFBRAND_HOSTS = ("offbrand.example", "elsewhere.example")
+_serial = itertools.count()
+
+
+class Session:
+    def __init__(self, display, brand, offbrand=OFFBRAND_HOSTS, serve=True, bus=True, ca=None,
+                 directory=None):
+        """serve=False leaves the server's address reserved but not listening: every brand host
+        then refuses connections, as a host that is down does."""
+        self.display, self.brand = display, brand
+        self.dir = directory or tempfile.mkdtemp(prefix="orvane-test-")
+        self.offbrand = tuple(offbrand)
+        self.hosts = list(brand.hosts) + list(self.offbrand)
+        self.home = TempHome(os.path.join(self.dir, "user"))
+        self.recorder = RecordingHandler(self.home)
+        if ca is None:
+            os.makedirs(os.path.join(self.dir, "pki"))
+            ca = CertificateAuthority(os.path.join(self.dir, "pki"))
+        self.ca = ca
+        cert, key = self.ca.issue(self.hosts, name=f"server-{os.getpid()}-{next(_serial)}")
+        self.server = BrandServer(cert, key)
+        if serve:
+            self.server.start()
+        self.namespace = HostsNamespace(self.dir, {h: self.server.address for h in self.hosts},
+                                        [self.ca.pem()])
+        self.bus = SessionBus(self.home) if bus else None
+        self.processes = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def env(self, **extra):
+        """The environment of a program under test: the temporary home, the display, the bus."""
+        bus = {"DBUS_SESSION_BUS_ADDRESS": self.bus.address} if self.bus else {}
+        return self.home.env(self.display, **{**bus, **extra})
+
+    def spawn(self, argv, name=None, env=None, namespace=True, cwd=None):
+        """Starts argv (inside the hosts namespace unless namespace=False) with env (default:
+        self.env()). Output goes to files in the session directory; close() stops it."""
+        name = name or f"{os.path.basename(argv[0])}-{len(self.processes)}"
+        run = self.namespace.wrap(argv) if namespace else list(argv)
+        proc = Process(run, self.env() if env is None else env, self.dir, name=name, cwd=cwd)
+        self.processes.append(proc)
+        return proc
+
+    def client(self, *args, **kw):
+        """The client, with `args` as its command line."""
+        return self.spawn([client_path(), *args], name=kw.pop("name", f"client-{len(self.processes)}"),
+                          **kw)
+
+    def window_of(self, proc, timeout=30):
+        """The managed window that proc owns (_NET_WM_PID)."""
+        return self.display.wait_window(timeout=timeout, pid=proc.pid)
+
+    def stop(self, proc, timeout=10):
+        """Ends proc cleanly (its window closed as a user would) and returns its exit status."""
+        wins = self.display.find_windows(pid=proc.pid) if proc.running() else []
+        return proc.stop(window=wins[0] if wins else None, timeout=timeout)
+
+    def close(self):
+        for proc in reversed(self.processes):
+            try:
+                self.stop(proc)
+            except Exception:
+                proc.kill()
+        self.server.stop()
+        if self.bus:
+            self.bus.stop()
+        self.home.cleanup()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
