@@ -288,10 +288,17 @@ class Window:
     def move(self, x, y):
         self.display.tool("xdotool", "windowmove", str(self.id), str(x), str(y))
 
-    def click(self, x, y, button=1):
-        """A real pointer click (XTEST) at (x, y) inside the client area."""
-        self.display.tool("xdotool", "mousemove", "--window", str(self.id), str(x), str(y), "click",
-                          str(button))
+    def click(self, x, y, button=1, modifiers=()):
+        """A real pointer click (XTEST) at (x, y) inside the client area, with modifier keys
+        (xdotool names, e.g. "ctrl") held."""
+        down = [a for m in modifiers for a in ("keydown", m)]
+        up = [a for m in modifiers for a in ("keyup", m)]
+        self.display.tool("xdotool", "mousemove", "--window", str(self.id), str(x), str(y), *down,
+                          "click", str(button), *up)
+
+    def click_center(self, **kw):
+        g = self.geometry()
+        self.click(g.width // 2, g.height // 2, **kw)
 
     def key(self, *keys):
         """Focuses the window and presses keys on it through XTEST (real, not synthetic, events)."""

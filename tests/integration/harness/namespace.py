@@ -6,6 +6,7 @@ the test's 127.0.0.N) and a CA bundle holding the system's roots plus the test C
 engine's address-family lookups fail where only loopback exists. Needs root (CI runs as root)."""
 
 import os
+import shlex
 
 SYSTEM_HOSTS = "/etc/hosts"
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
@@ -44,11 +45,16 @@ class HostsNamespace:
         with open(self.bundle, "w") as f:
             f.write(system.rstrip("\n") + "\n" + "".join(ca_pems))
 
-    def wrap(self, argv):
-        """argv run inside a fresh private mount namespace with both files in place. The shell
-        execs the program, so the pid the caller gets is the program's own."""
+    def wrap(self, argv, read_only=()):
+        """argv run inside a fresh private mount namespace with both files in place. Directories
+        in `read_only` are remounted read-only there (root ignores file modes, not that). The
+        shell execs the program, so the pid the caller gets is the program's own."""
         why = available()
         if why:
             raise NamespaceUnavailable(why)
-        return ["unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", _ENTER,
+        enter = _ENTER
+        for d in read_only:
+            q = shlex.quote(d)
+            enter = f"mount --bind {q} {q} && mount -o remount,bind,ro {q} && " + enter
+        return ["unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", enter,
                 "sh", self.hosts_file, self.bundle, *argv]

@@ -50,16 +50,26 @@ class Session:
     def __exit__(self, *exc):
         self.close()
 
+    def namespace_for(self, address, name):
+        """Another hosts namespace, mapping this session's hosts to `address` instead."""
+        d = os.path.join(self.dir, name)
+        os.makedirs(d, exist_ok=True)
+        return HostsNamespace(d, {h: address for h in self.hosts}, [self.ca.pem()])
+
     def env(self, **extra):
         """The environment of a program under test: the temporary home, the display, the bus."""
         bus = {"DBUS_SESSION_BUS_ADDRESS": self.bus.address} if self.bus else {}
         return self.home.env(self.display, **{**bus, **extra})
 
-    def spawn(self, argv, name=None, env=None, namespace=True, cwd=None):
-        """Starts argv (inside the hosts namespace unless namespace=False) with env (default:
-        self.env()). Output goes to files in the session directory; close() stops it."""
+    def spawn(self, argv, name=None, env=None, namespace=True, cwd=None, read_only=()):
+        """Starts argv (inside the hosts namespace unless namespace=False, or inside another
+        HostsNamespace given as `namespace`) with env (default:
+        self.env()); `read_only` directories are read-only for it. Output goes to files in the
+        session directory; close() stops it."""
         name = name or f"{os.path.basename(argv[0])}-{len(self.processes)}"
-        run = self.namespace.wrap(argv) if namespace else list(argv)
+        if namespace is True:
+            namespace = self.namespace
+        run = namespace.wrap(argv, read_only) if namespace else list(argv)
         proc = Process(run, self.env() if env is None else env, self.dir, name=name, cwd=cwd)
         self.processes.append(proc)
         return proc

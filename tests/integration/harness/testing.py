@@ -1,0 +1,81 @@
+"""unittest glue: a display per test class, a Session per test, and an exit status ctest reads
+(77 = skipped: the client is not built, or there is no root for the hosts namespace)."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+from .build import Brand, client_path
+from .display import Display
+from .namespace import available as namespace_available
+from .session import Session
+from .tls import CertificateAuthority
+
+SKIPPED = 77
+
+
+class HarnessTestCase(unittest.TestCase):
+    """Tests that drive programs in the brand's hosts namespace on a display of the class's own."""
+
+    needs_client = True  # skip when build/<preset>/orvane-trader does not exist
+
+    @classmethod
+    def setUpClass(cls):
+        why = namespace_available()
+        if why:
+            raise unittest.SkipTest(why)
+        if cls.needs_client and not os.access(client_path(os.environ.get("ORVANE_BUILD_DIR")), os.X_OK):
+            raise unittest.SkipTest(f"the client is not built: {client_path()}")
+        cls.brand = Brand.from_build(os.environ.get("ORVANE_BUILD_DIR"))
+        cls._ca_dir = tempfile.mkdtemp(prefix="orvane-ca-")
+        cls.ca = CertificateAuthority(cls._ca_dir)
+        cls.display = Display()
+        cls.display.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.stop()
+        shutil.rmtree(cls._ca_dir, ignore_errors=True)
+
+    def session(self, **kw):
+        """A fresh world for this test; closed (programs stopped, files gone) after it."""
+        s = Session(self.display, self.brand, ca=self.ca, **kw)
+        self.addCleanup(s.close)
+        self.addCleanup(self._keep_evidence, s)
+        return s
+
+    def _keep_evidence(self, s):
+        """With $ORVANE_ARTIFACTS set, every test leaves a screenshot and its programs' output."""
+        root = os.environ.get("ORVANE_ARTIFACTS")
+        if not root:
+            return
+        out = os.path.join(root, self.id())
+        os.makedirs(out, exist_ok=True)
+        try:
+            self.display.screenshot(os.path.join(out, "screen.png"))
+        except Exception:
+            pass
+        for p in s.processes:
+            for path in (p.stdout_path, p.stderr_path):
+                shutil.copy(path, out)
+
+    def artifact(self, name):
+        """A path for a file a test wants kept (a screenshot to look at): under $ORVANE_ARTIFACTS,
+        else the system's temporary directory."""
+        root = os.path.join(os.environ.get("ORVANE_ARTIFACTS") or tempfile.gettempdir(),
+                            "orvane-integration", self.id())
+        os.makedirs(root, exist_ok=True)
+        return os.path.join(root, name)
+
+
+def main():
+    """Runs the tests of __main__ (or those named on the command line) and exits 0, 1 or 77."""
+    program = unittest.main(exit=False, verbosity=2)
+    result = program.result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIPPED)
+    sys.exit(0)
