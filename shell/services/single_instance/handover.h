@@ -20,14 +20,16 @@ struct Handover {
 inline constexpr std::size_t max_handover_bytes = 256 * 1024;
 
 // Windows WM_COPYDATA: dwData 1542, UTF-8 text "cwd|arg0|arg1...", one NUL at the end. "|" has no
-// escape there (Windows paths cannot hold it).
+// escape there (Windows paths cannot hold it): an argument holding one arrives as two.
 inline constexpr unsigned long windows_copydata_id = 1542;
 std::string encode_windows_handover(const Handover& handover);
 // Reads up to the first NUL, replaces invalid UTF-8, splits at every "|". nullopt for data with
 // no NUL or larger than max_handover_bytes.
 std::optional<Handover> decode_windows_handover(std::string_view data);
 
-// Linux Unix-socket form: lossless, so "|" and any byte but NUL survive.
+// Linux Unix-socket form: length-prefixed fields, so "|", NUL and any other byte survive the
+// framing. The decoder replaces invalid UTF-8 in every field; nullopt for anything that is not
+// exactly one well-formed message of at most max_handover_bytes.
 std::string encode_posix_handover(const Handover& handover);
 std::optional<Handover> decode_posix_handover(std::string_view data);
 

@@ -1,0 +1,111 @@
+// The two hand-over wire forms.
+#include "single_instance/handover.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shell::single_instance {
+namespace {
+
+constexpr char separator = '|';
+
+// Message = magic, u32 field count, then per field a u32 length and its bytes; integers are
+// little-endian. The first field is the working directory, the rest the arguments.
+constexpr std::string_view posix_magic = "OVH1";
+
+void put_u32(std::string& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    out.push_back(static_cast<char>((v >> shift) & 0xFFu));
+  }
+}
+
+// Reads a u32 at `*pos` and advances, or returns nullopt when fewer than four bytes are left.
+std::optional<std::uint32_t> take_u32(std::string_view data, std::size_t* pos) {
+  if (data.size() - *pos < 4) return std::nullopt;
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) {
+    v = (v << 8) | static_cast<std::uint8_t>(data[*pos + static_cast<std::size_t>(k)]);
+  }
+  *pos += 4;
+  return v;
+}
+
+void put_field(std::string& out, std::string_view field) {
+  put_u32(out, static_cast<std::uint32_t>(field.size()));
+  out.append(field);
+}
+
+}  // namespace
+
+std::string encode_windows_handover(const Handover& handover) {
+  std::string out = handover.working_directory;
+  for (const std::string& arg : handover.arguments) {
+    out.push_back(separator);
+    out.append(arg);
+  }
+  out.push_back('\0');
+  return out;
+}
+
+std::optional<Handover> decode_windows_handover(std::string_view data) {
+  if (data.size() > max_handover_bytes) return std::nullopt;
+  const std::size_t nul = data.find('\0');
+  if (nul == std::string_view::npos) return std::nullopt;
+  const std::string text = to_valid_utf8(data.substr(0, nul));
+
+  Handover out;
+  std::size_t start = 0;
+  bool first = true;
+  while (true) {
+    const std::size_t bar = text.find(separator, start);
+    std::string piece =
+        text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (first) {
+      out.working_directory = std::move(piece);
+      first = false;
+    } else {
+      out.arguments.push_back(std::move(piece));
+    }
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+std::string encode_posix_handover(const Handover& handover) {
+  std::string out(posix_magic);
+  put_u32(out, static_cast<std::uint32_t>(handover.arguments.size() + 1));
+  put_field(out, handover.working_directory);
+  for (const std::string& arg : handover.arguments) put_field(out, arg);
+  return out;
+}
+
+std::optional<Handover> decode_posix_handover(std::string_view data) {
+  if (data.size() > max_handover_bytes) return std::nullopt;
+  if (data.substr(0, posix_magic.size()) != posix_magic) return std::nullopt;
+  std::size_t pos = posix_magic.size();
+  const auto count = take_u32(data, &pos);
+  if (!count || *count == 0) return std::nullopt;
+  // Every field costs at least its length prefix, which bounds the count before anything is
+  // allocated for it.
+  if (*count > (data.size() - pos) / 4) return std::nullopt;
+
+  Handover out;
+  out.arguments.reserve(*count - 1);
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const auto length = take_u32(data, &pos);
+    if (!length || *length > data.size() - pos) return std::nullopt;
+    std::string field = to_valid_utf8(data.substr(pos, *length));
+    pos += *length;
+    if (i == 0) {
+      out.working_directory = std::move(field);
+    } else {
+      out.arguments.push_back(std::move(field));
+    }
+  }
+  if (pos != data.size()) return std::nullopt;  // trailing bytes: not one message
+  return out;
+}
+
+}  // namespace shell::single_instance

@@ -1,0 +1,69 @@
+// The service on Linux: lock file and Unix socket in the private runtime directory.
+#include "single_instance/single_instance_service.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "single_instance/posix/single_instance.h"
+
+namespace shell::single_instance {
+namespace {
+
+std::string working_directory() {
+  std::string buf(256, '\0');
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  return buf;
+}
+
+}  // namespace
+
+struct SingleInstanceService::Impl {
+  std::optional<AppHandle> app;
+  std::unique_ptr<PrimaryInstance> primary;
+};
+
+SingleInstanceService::SingleInstanceService(Callback on_second_instance)
+    : on_second_instance_(std::move(on_second_instance)), impl_(std::make_unique<Impl>()) {}
+
+SingleInstanceService::~SingleInstanceService() = default;
+
+Result<void> SingleInstanceService::start(AppHandle& app) {
+  impl_->app.emplace(app);
+  const Handover launch{working_directory(), app.arguments()};
+  Claim claim = claim_instance(app.config().identifier, launch, [this](Handover handover) {
+    if (on_second_instance_ && impl_->app) {
+      on_second_instance_(*impl_->app, std::move(handover.arguments),
+                          std::move(handover.working_directory));
+    }
+  });
+  switch (claim.kind) {
+    case Claim::Kind::primary:
+      impl_->primary = std::move(claim.primary);
+      return ok();
+    case Claim::Kind::handed_over:
+      std::fflush(nullptr);
+      std::exit(0);
+    case Claim::Kind::independent:
+      std::fprintf(stderr, "single instance unavailable (%s); running on its own\n",
+                   claim.message.c_str());
+      return ok();
+    case Claim::Kind::failed:
+      break;
+  }
+  return Error{claim.message};
+}
+
+void SingleInstanceService::on_exit(AppHandle& app) {
+  (void)app;
+  impl_->primary.reset();
+}
+
+}  // namespace shell::single_instance
