@@ -38,6 +38,7 @@ class Display:
         self.width, self.height = width, height
         self._own_dir = workdir is None
         self.dir = workdir or tempfile.mkdtemp(prefix="orvane-x-")
+        os.makedirs(self.dir, exist_ok=True)
         self.name = None
         self._xvfb = self._wm = None
 
