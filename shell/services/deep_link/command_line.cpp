@@ -1,0 +1,22 @@
+#include "deep_link/command_line.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "shell/url.h"
+
+namespace shell::deep_link {
+
+std::optional<std::string> deep_link_from_arguments(const std::vector<std::string>& arguments,
+                                                    std::span<const std::string> schemes) {
+  if (arguments.size() != 2) return std::nullopt;
+  auto url = parse_url(arguments[1]);
+  if (!url) return std::nullopt;
+  std::string_view protocol = url->get_protocol();  // "scheme:"
+  if (protocol.empty() || protocol.back() != ':') return std::nullopt;
+  protocol.remove_suffix(1);
+  if (std::find(schemes.begin(), schemes.end(), protocol) == schemes.end()) return std::nullopt;
+  return std::string(url->get_href());
+}
+
+}  // namespace shell::deep_link

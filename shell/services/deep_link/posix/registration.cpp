@@ -1,0 +1,149 @@
+#include "deep_link/registration.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "deep_link/posix/desktop_entry.h"
+#include "deep_link/posix/registration_posix.h"
+
+namespace shell::deep_link {
+namespace {
+
+std::string content_type(std::string_view scheme) {
+  return "x-scheme-handler/" + std::string(scheme);
+}
+
+Error gerror(std::string what, const GError* error) {
+  return Error{std::move(what) + ": " + (error ? error->message : "unknown error")};
+}
+
+// GIO caches the applications directories and learns of a new entry from a file monitor on its
+// worker thread. When this process looked before the entry first existed, the entry appears a
+// few milliseconds after it was written: wait for that, briefly. (A first start looks only
+// after writing, so it never waits.)
+GDesktopAppInfo* find_entry(const std::string& id) {
+  constexpr auto deadline = std::chrono::seconds(1);
+  auto end = std::chrono::steady_clock::now() + deadline;
+  while (true) {
+    if (GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str())) return info;
+    if (std::chrono::steady_clock::now() >= end) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+namespace posix {
+
+std::string desktop_id(const Registration& r) { return r.identifier + ".desktop"; }
+
+Result<std::string> running_executable() {
+  std::string path(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n < 0) return Error{std::string("cannot read /proc/self/exe: ") + std::strerror(errno)};
+  if (static_cast<std::size_t>(n) >= path.size()) return Error{"executable path too long"};
+  path.resize(static_cast<std::size_t>(n));
+  // The file was replaced or removed while running: an entry pointing there would not start.
+  constexpr std::string_view deleted = " (deleted)";
+  if (path.size() >= deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+    return Error{"the running executable was removed: " + path};
+  }
+  return path;
+}
+
+Result<void> register_schemes_for(const Registration& r, const std::string& executable,
+                                  const std::string& data_home) {
+  if (r.schemes.empty()) return ok();
+  if (!g_utf8_validate(executable.data(), static_cast<gssize>(executable.size()), nullptr) ||
+      !g_path_is_absolute(executable.c_str())) {
+    return Error{"executable path is not an absolute UTF-8 path: " + executable};
+  }
+
+  g_autofree gchar* dir = g_build_filename(data_home.c_str(), "applications", nullptr);
+  if (g_mkdir_with_parents(dir, 0755) != 0) {
+    return Error{std::string("cannot create ") + dir + ": " + std::strerror(errno)};
+  }
+  std::string id = desktop_id(r);
+  g_autofree gchar* file = g_build_filename(dir, id.c_str(), nullptr);
+  std::string text = desktop_entry_text({r.product_name, executable, r.identifier, r.schemes});
+  g_autoptr(GError) error = nullptr;
+  if (!g_file_set_contents(file, text.c_str(), static_cast<gssize>(text.size()), &error)) {
+    return gerror("cannot write the desktop entry", error);
+  }
+
+  g_autoptr(GDesktopAppInfo) info = find_entry(id);
+  if (!info)
+    return Error{"GIO does not list the desktop entry " + id + " (written to " + file + ")"};
+  for (const auto& scheme : r.schemes) {
+    if (!g_app_info_set_as_default_for_type(G_APP_INFO(info), content_type(scheme).c_str(),
+                                            &error)) {
+      return gerror("cannot make " + id + " the default handler of " + scheme, error);
+    }
+  }
+  return ok();
+}
+
+}  // namespace posix
+
+Result<void> register_schemes(const Registration& r) {
+  auto executable = posix::running_executable();
+  if (!executable) return executable.error();
+  return posix::register_schemes_for(r, executable.value(), g_get_user_data_dir());
+}
+
+Result<void> unregister_scheme(const Registration& r, std::string_view scheme) {
+  const std::string type = content_type(scheme);
+  std::string id = posix::desktop_id(r);
+  // The entry stays (GIO keeps knowing the ID, so registering again works at once); it just
+  // stops declaring the scheme.
+  g_autofree gchar* file =
+      g_build_filename(g_get_user_data_dir(), "applications", id.c_str(), nullptr);
+  g_autoptr(GKeyFile) entry = g_key_file_new();
+  g_autoptr(GError) error = nullptr;
+  if (g_key_file_load_from_file(entry, file, G_KEY_FILE_KEEP_COMMENTS, nullptr)) {
+    gsize n = 0;
+    g_auto(GStrv) types = g_key_file_get_string_list(entry, G_KEY_FILE_DESKTOP_GROUP,
+                                                     G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, &n, nullptr);
+    g_autoptr(GPtrArray) kept = g_ptr_array_new();
+    for (gsize i = 0; i < n; ++i) {
+      if (type != types[i]) g_ptr_array_add(kept, types[i]);
+    }
+    if (kept->len != n) {
+      if (kept->len == 0) {
+        g_key_file_remove_key(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
+                              nullptr);
+      } else {
+        g_key_file_set_string_list(entry, G_KEY_FILE_DESKTOP_GROUP,
+                                   G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
+                                   reinterpret_cast<const gchar* const*>(kept->pdata), kept->len);
+      }
+      if (!g_key_file_save_to_file(entry, file, &error)) {
+        return gerror("cannot rewrite the desktop entry", error);
+      }
+    }
+  }
+  // The default the registration recorded in mimeapps.list names our entry: clear it. Another
+  // program the user chose for the scheme keeps its place.
+  auto ours = is_registered(r, scheme);
+  if (ours.ok() && ours.value()) g_app_info_reset_type_associations(type.c_str());
+  return ok();
+}
+
+Result<bool> is_registered(const Registration& r, std::string_view scheme) {
+  g_autoptr(GAppInfo) handler =
+      g_app_info_get_default_for_type(content_type(scheme).c_str(), FALSE);
+  if (!handler) return false;
+  const char* id = g_app_info_get_id(handler);
+  return id != nullptr && posix::desktop_id(r) == id;
+}
+
+}  // namespace shell::deep_link

@@ -1,0 +1,79 @@
+// Windows form: ShellExecuteEx with the "open" verb, which hands the URL to the handler the user
+// chose for its scheme. No command shell is involved.
+#include "shell/open_external.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "shell/fixed_names.h"
+#include "shell/url.h"
+#include "win32/system_error.h"
+#include "win32/utf16.h"
+
+namespace shell {
+namespace {
+
+// Shell execution may go through COM handlers; the calling thread keeps whatever apartment it
+// already had.
+class ComApartment {
+ public:
+  ComApartment()
+      : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(hr_)) ::CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+// The handler's command line quotes the URL as "%1". The parser already encodes these in
+// special URLs, but opaque ones (mailto:, tel:) keep spaces and quotes, which could end the
+// quoted argument early; the fragment percent-encode set covers both, and encoding them again
+// is harmless because '%' is left alone.
+std::string without_command_line_breakers(std::string_view href) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(href.size());
+  for (char c : href) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F || c == '"' || c == '<' || c == '>' || c == '`') {
+      out.push_back('%');
+      out.push_back(hex[b >> 4]);
+      out.push_back(hex[b & 0xF]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<void> open_with_default_handler(std::string_view uri) {
+  const auto url = parse_url(uri);
+  if (!url) return Error{"not a URL"};
+  std::string_view scheme = url->get_protocol();
+  if (!scheme.empty() && scheme.back() == ':') scheme.remove_suffix(1);
+  if (!is_external_handler_scheme(scheme)) {
+    return Error{"not opened outside the program: " + std::string(scheme)};
+  }
+  // The parser's serialization (non-ASCII percent-encoded, hosts in ASCII), made safe to quote.
+  const std::wstring target = win32::to_utf16(without_command_line_breakers(url->get_href()));
+
+  ComApartment com;
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // No error dialog (the caller drops failures silently), and done before the call returns.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = target.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&info)) return Error{win32::system_error_text(::GetLastError())};
+  return ok();
+}
+
+}  // namespace shell

@@ -1,0 +1,57 @@
+#include "config/app_config.h"
+
+#include <string>
+#include <utility>
+
+#include "config/builtin_content.h"
+#include "config/default_icon.h"
+#include "config/grants.h"
+#include "config/identity.h"
+#include "config/semver.h"
+
+// INTEGRATION POINT: the permission catalogue is the shell's (shell/permission_catalogue.h,
+// shell::permission_catalogue()). Until that header exists the record carries an empty
+// catalogue, and the config test that expects the shell's catalogue fails on purpose.
+#if __has_include("shell/permission_catalogue.h")
+#include "shell/permission_catalogue.h"
+#define ORVANE_HAVE_PERMISSION_CATALOGUE 1
+#endif
+
+namespace orvane::config {
+namespace {
+
+nlohmann::json deep_link_settings() {
+  return {{"desktop", {{"schemes", nlohmann::json::array({std::string(deep_link_scheme)})}}}};
+}
+
+}  // namespace
+
+shell::Result<shell::AppConfig> build_app_config() {
+  auto parsed = parse_semantic_version(version);
+  if (!parsed) return parsed.error();
+
+  shell::AppConfig config;
+  config.product_name = std::string(product_name);
+  config.version = std::string(version);
+  config.identifier = std::string(identifier);
+  config.content_security_policy = std::nullopt;
+  config.freeze_prototype = false;
+  config.with_global_api = false;
+  config.capabilities = capabilities();
+  config.service_settings.emplace("deep-link", deep_link_settings());
+
+  config.package.name = std::string(product_name);
+  config.package.version = std::move(parsed).value();
+  config.package.authors = {};
+  config.package.description = std::string(description);
+  config.package.package_name = std::string(package_name);
+
+  config.builtin_content = builtin_content();
+  config.default_window_icon = default_window_icon();
+#ifdef ORVANE_HAVE_PERMISSION_CATALOGUE
+  config.permission_catalogue = shell::permission_catalogue();
+#endif
+  return config;
+}
+
+}  // namespace orvane::config
