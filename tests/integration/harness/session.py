@@ -36,12 +36,14 @@ class Session:
             ca = CertificateAuthority(os.path.join(self.dir, "pki"))
         self.ca = ca
         cert, key = self.ca.issue(self.hosts, name=f"server-{os.getpid()}-{next(_serial)}")
+        self.server_cert = cert
         self.server = BrandServer(cert, key)
         if serve:
             self.server.start()
         self.namespace = HostsNamespace(self.dir, {h: self.server.address for h in self.hosts},
                                         [self.ca.pem()])
-        self.bus = SessionBus(self.home) if bus else None
+        # A desktop session has a bus; without dbus-daemon the programs run without one.
+        self.bus = SessionBus(self.home) if bus and shutil.which("dbus-daemon") else None
         self.processes = []
 
     def __enter__(self):
