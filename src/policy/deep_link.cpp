@@ -13,10 +13,18 @@ constexpr std::size_t max_route_bytes = 64;
 constexpr std::string_view marker_after_query = "&desktop=1";
 constexpr std::string_view query_without_link_query = "desktop=1";
 
-constexpr bool is_route_char(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_' || c == '/' || c == '-';
-}
+// Letters, digits, ".", "_", "/" and "-", as a table: the check runs over every route byte.
+constexpr std::array<bool, 256> route_chars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                         (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                                         c == '/' || c == '-';
+  }
+  return table;
+}();
+
+constexpr bool is_route_char(char c) noexcept { return route_chars[static_cast<unsigned char>(c)]; }
 
 constexpr bool all_route_chars(std::string_view text) noexcept {
   for (const char c : text) {
