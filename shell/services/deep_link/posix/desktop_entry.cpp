@@ -84,7 +84,7 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
   for (const auto& scheme : entry.schemes) mime += "x-scheme-handler/" + scheme + ";";
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += "Version=1.5\n";
+  text += "Version=1.4\n";
   text += "Name=" + escape_key_file_value(entry.name) + "\n";
   text += "Exec=" + exec_value(entry.executable) + "\n";
   text += "Icon=" + escape_key_file_value(entry.icon) + "\n";

@@ -43,7 +43,7 @@ TEST(DesktopEntryText, DeclaresEachSchemeAndTheExecutable) {
   EXPECT_EQ(text,
             "[Desktop Entry]\n"
             "Type=Application\n"
-            "Version=1.5\n"
+            "Version=1.4\n"
             "Name=Talvern Funded\n"
             "Exec=/opt/orvane-trader %u\n"
             "Icon=com.talvernfunded.terminal\n"
