@@ -15,6 +15,7 @@ from .process import Process
 from .recorder import RecordingHandler
 from .server import BrandServer
 from .tls import CertificateAuthority
+from .wait import wait_until
 
 OFFBRAND_HOSTS = ("offbrand.example", "elsewhere.example")
 _serial = itertools.count()
@@ -82,8 +83,15 @@ class Session:
                           **kw)
 
     def window_of(self, proc, timeout=30):
-        """The managed window that proc owns (_NET_WM_PID)."""
-        return self.display.wait_window(timeout=timeout, pid=proc.pid)
+        """The managed window that proc owns (_NET_WM_PID). Fails at once, with the program's
+        output, if proc ends first."""
+        def find():
+            wins = self.display.find_windows(pid=proc.pid)
+            if not wins and not proc.running():
+                raise AssertionError(f"{proc.name} exited with status {proc.returncode} before "
+                                     f"showing a window; stderr: {proc.stderr[-1500:]}")
+            return wins[0] if wins else None
+        return wait_until(find, timeout, f"a window of {proc.name}")
 
     def stop(self, proc, timeout=10):
         """Ends proc cleanly (its window closed as a user would) and returns its exit status."""

@@ -9,9 +9,11 @@ import unittest
 
 from .build import Brand, client_path
 from .display import Display
+from .image import hex_color
 from .namespace import available as namespace_available
 from .session import Session
 from .tls import CertificateAuthority
+from .wait import wait_until
 
 SKIPPED = 77
 
@@ -45,6 +47,17 @@ class HarnessTestCase(unittest.TestCase):
         self.addCleanup(s.close)
         self.addCleanup(self._keep_evidence, s)
         return s
+
+    def launch(self, s, *args, **kw):
+        """Starts the client with `args` in session s; returns (process, its window)."""
+        proc = s.client(*args, **kw)
+        return proc, s.window_of(proc)
+
+    def wait_showing(self, win, color, timeout=15):
+        """Waits until the window's picture is mostly `color` ('#rrggbb'): that page is shown."""
+        want = hex_color(color)
+        wait_until(lambda: (i := win.capture_or_none()) is not None and i.dominant_color() == want,
+                   timeout, f"{win} to show the page coloured {color}")
 
     def _keep_evidence(self, s):
         """With $ORVANE_ARTIFACTS set, every test leaves a screenshot and its programs' output."""
