@@ -89,6 +89,7 @@ def main():
     result = program.result
     if not result.wasSuccessful():
         sys.exit(1)
-    if result.testsRun and len(result.skipped) == result.testsRun:
+    # A class skipped in setUpClass counts as skipped without counting as run.
+    if result.skipped and result.testsRun <= len(result.skipped):
         sys.exit(SKIPPED)
     sys.exit(0)
