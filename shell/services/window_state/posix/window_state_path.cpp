@@ -1,0 +1,46 @@
+#include "window_state/posix/window_state_path.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace shell::window_state {
+namespace {
+
+// A name that cannot climb out of, or reach past, the configuration folder.
+bool is_single_folder_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+bool absolute(const char* p) { return p != nullptr && p[0] == '/'; }
+
+}  // namespace
+
+std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier,
+                                                            const char* xdg_config_home,
+                                                            const char* home) {
+  if (!is_single_folder_name(identifier)) return std::nullopt;
+  std::filesystem::path base;
+  if (absolute(xdg_config_home)) {
+    base = xdg_config_home;
+  } else if (absolute(home)) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  return base / std::string(identifier) / std::string(window_state_file_name);
+}
+
+std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
+  const char* home = std::getenv("HOME");
+  if (!absolute(home)) {
+    const passwd* pw = ::getpwuid(::geteuid());
+    home = pw != nullptr ? pw->pw_dir : nullptr;
+  }
+  return window_state_file_path(identifier, std::getenv("XDG_CONFIG_HOME"), home);
+}
+
+}  // namespace shell::window_state

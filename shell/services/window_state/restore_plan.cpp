@@ -1,0 +1,78 @@
+#include "window_state/restore_plan.h"
+
+#include <algorithm>
+
+namespace shell::window_state {
+namespace {
+
+double overlap(double a, double a_len, double b, double b_len) {
+  return std::max(0.0, std::min(a + a_len, b + b_len) - std::max(a, b));
+}
+
+bool lands_on_a_monitor(Point at, Size size, std::span<const Area> work_areas) {
+  const double need_w = std::min(min_visible_extent, std::max(size.width, 1.0));
+  const double need_h = std::min(min_visible_extent, std::max(size.height, 1.0));
+  return std::any_of(work_areas.begin(), work_areas.end(), [&](const Area& a) {
+    return overlap(at.x, size.width, a.x, a.width) >= need_w &&
+           overlap(at.y, size.height, a.y, a.height) >= need_h;
+  });
+}
+
+}  // namespace
+
+RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_areas,
+                         std::optional<Size> min_inner, const Aspects& aspects) {
+  RestorePlan plan;
+  Size size{static_cast<double>(saved.width), static_cast<double>(saved.height)};
+  if (min_inner) {
+    size.width = std::max(size.width, min_inner->width);
+    size.height = std::max(size.height, min_inner->height);
+  }
+  if (aspects.size && size.width > 0 && size.height > 0) plan.inner_size = size;
+  const Point at{static_cast<double>(saved.x), static_cast<double>(saved.y)};
+  if (aspects.position && lands_on_a_monitor(at, size, work_areas)) plan.position = at;
+  if (aspects.maximized) plan.maximized = saved.maximized;
+  if (aspects.fullscreen) plan.fullscreen = saved.fullscreen;
+  if (aspects.decorations) plan.decorated = saved.decorated;
+  if (aspects.visible) plan.visible = saved.visible;
+  return plan;
+}
+
+std::vector<RestoreStep> restore_steps(const RestorePlan& plan, const CurrentState& current) {
+  using Kind = RestoreStep::Kind;
+  std::vector<RestoreStep> steps;
+  CurrentState now = current;
+
+  if (plan.decorated && *plan.decorated != now.decorated) {
+    steps.push_back({Kind::set_decorations, {}, {}, *plan.decorated});
+    now.decorated = *plan.decorated;
+  }
+  // Bounds set on a maximized or full-screen window would not become its normal bounds.
+  if (plan.inner_size || plan.position) {
+    if (now.fullscreen) {
+      steps.push_back({Kind::leave_fullscreen, {}, {}, false});
+      now.fullscreen = false;
+    }
+    if (now.maximized) {
+      steps.push_back({Kind::unmaximize, {}, {}, false});
+      now.maximized = false;
+    }
+    if (plan.inner_size) steps.push_back({Kind::set_inner_size, *plan.inner_size, {}, false});
+    if (plan.position) steps.push_back({Kind::set_position, {}, *plan.position, false});
+  }
+  const bool want_maximized = plan.maximized.value_or(current.maximized);
+  if (want_maximized != now.maximized) {
+    steps.push_back({want_maximized ? Kind::maximize : Kind::unmaximize, {}, {}, false});
+  }
+  const bool want_fullscreen = plan.fullscreen.value_or(current.fullscreen);
+  if (want_fullscreen != now.fullscreen) {
+    steps.push_back(
+        {want_fullscreen ? Kind::enter_fullscreen : Kind::leave_fullscreen, {}, {}, false});
+  }
+  if (plan.visible && *plan.visible != now.visible) {
+    steps.push_back({*plan.visible ? Kind::show : Kind::hide, {}, {}, false});
+  }
+  return steps;
+}
+
+}  // namespace shell::window_state

@@ -1,0 +1,155 @@
+#include "window_state/restore_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace shell::window_state {
+namespace {
+
+using Kind = RestoreStep::Kind;
+
+RestoreStep step(Kind kind) { return {kind, {}, {}, false}; }
+
+WindowState at(std::int32_t x, std::int32_t y, std::uint32_t w = 1440, std::uint32_t h = 900) {
+  return {w, h, x, y, x, y, false, true, true, false};
+}
+
+// A 1920x1080 monitor with a 40 px panel at the bottom, and a 1280x1024 one to its right.
+const std::vector<Area> two_monitors = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
+const Size minimum{1000, 640};
+
+TEST(PlanRestore, PositionOnlyWhereTheWindowCanBeSeen) {
+  struct Case {
+    const char* what;
+    WindowState saved;
+    bool applied;
+  };
+  const std::vector<Case> cases = {
+      {"on the first monitor", at(100, 50), true},
+      {"on the second monitor", at(2000, 100, 1000, 700), true},
+      {"across both", at(1500, 100), true},
+      {"mostly off the left edge, 50 px still shown", at(-1390, 100), true},
+      {"47 px shown at the left edge", at(-1393, 100), false},
+      {"just enough on the right edge", at(3200 - 48, 100), true},
+      {"just too little on the right edge", at(3200 - 47, 100), false},
+      {"on an unplugged monitor to the left", at(-1920, 0), false},
+      {"far away", at(100000, 100000), false},
+      {"above every monitor", at(100, -900 - 10), false},
+      {"below the second monitor", at(2000, 1024), false},
+      {"only under the first monitor's panel gap", at(100, 1040), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RestorePlan plan = plan_restore(c.saved, two_monitors, minimum);
+    if (c.applied) {
+      ASSERT_TRUE(plan.position.has_value());
+      EXPECT_EQ(*plan.position, (Point{double(c.saved.x), double(c.saved.y)}));
+    } else {
+      EXPECT_FALSE(plan.position.has_value());
+    }
+    EXPECT_EQ(plan.inner_size, (Size{double(c.saved.width), double(c.saved.height)}));
+  }
+  // Without known monitors nothing can be checked, so the system places the window.
+  EXPECT_FALSE(plan_restore(at(100, 50), {}, minimum).position.has_value());
+}
+
+TEST(PlanRestore, SizeIsRaisedToTheMinimum) {
+  struct Case {
+    WindowState saved;
+    std::optional<Size> min;
+    std::optional<Size> size;
+  };
+  const std::vector<Case> cases = {
+      {at(0, 0, 1440, 900), minimum, Size{1440, 900}},
+      {at(0, 0, 500, 900), minimum, Size{1000, 900}},
+      {at(0, 0, 1440, 300), minimum, Size{1440, 640}},
+      {at(0, 0, 0, 0), minimum, Size{1000, 640}},
+      {at(0, 0, 700, 500), std::nullopt, Size{700, 500}},
+      {at(0, 0, 0, 500), std::nullopt, std::nullopt},  // an empty size is not applied
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plan_restore(c.saved, two_monitors, c.min).inner_size, c.size);
+  }
+  // Visibility is judged with the raised size: 1000 px wide from x = -970 shows 30 px only.
+  EXPECT_FALSE(plan_restore(at(-970, 0, 10, 10), two_monitors, minimum).position.has_value());
+  EXPECT_TRUE(plan_restore(at(-952, 0, 10, 10), two_monitors, minimum).position.has_value());
+}
+
+TEST(PlanRestore, StatesAndTheAspectsThatAreOff) {
+  const WindowState saved{1200, 800, 10, 20, 0, 0, true, false, false, true};
+  const RestorePlan all = plan_restore(saved, two_monitors, minimum);
+  EXPECT_EQ(all, (RestorePlan{Size{1200, 800}, Point{10, 20}, true, true, false, false}));
+
+  Aspects only_size;
+  only_size.position = only_size.maximized = only_size.visible = false;
+  only_size.decorations = only_size.fullscreen = false;
+  EXPECT_EQ(plan_restore(saved, two_monitors, minimum, only_size),
+            (RestorePlan{Size{1200, 800}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt}));
+}
+
+TEST(RestoreSteps, NormalBoundsFirstThenStates) {
+  struct Case {
+    const char* what;
+    RestorePlan plan;
+    CurrentState current;
+    std::vector<RestoreStep> steps;
+  };
+  const Size size{1440, 900};
+  const Point pos{100, 50};
+  const RestoreStep resize{Kind::set_inner_size, size, {}, false};
+  const RestoreStep move{Kind::set_position, {}, pos, false};
+  const CurrentState normal{};
+  const CurrentState created_maximized{true, false, true, true};
+  const std::vector<Case> cases = {
+      {"normal window, normal state",
+       {size, pos, false, false, true, true},
+       normal,
+       {resize, move}},
+      {"saved maximized: bounds, then maximize",
+       {size, pos, true, false, true, true},
+       normal,
+       {resize, move, step(Kind::maximize)}},
+      // The window opens maximized by default: its normal bounds are set un-maximized.
+      {"created maximized, saved maximized",
+       {size, pos, true, false, true, true},
+       created_maximized,
+       {step(Kind::unmaximize), resize, move, step(Kind::maximize)}},
+      {"created maximized, saved normal",
+       {size, std::nullopt, false, false, true, true},
+       created_maximized,
+       {step(Kind::unmaximize), resize}},
+      {"created maximized, nothing but states saved",
+       {std::nullopt, std::nullopt, true, false, true, true},
+       created_maximized,
+       {}},
+      {"created maximized, only 'not maximized' saved",
+       {std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt},
+       created_maximized,
+       {step(Kind::unmaximize)}},
+      {"full screen, undecorated and hidden",
+       {size, std::nullopt, false, true, false, false},
+       normal,
+       {{Kind::set_decorations, {}, {}, false},
+        resize,
+        step(Kind::enter_fullscreen),
+        step(Kind::hide)}},
+      {"leaves full screen for the bounds and returns to it",
+       {size, pos, false, true, true, true},
+       {false, true, true, true},
+       {step(Kind::leave_fullscreen), resize, move, step(Kind::enter_fullscreen)}},
+      {"shown and decorated again",
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, true, true},
+       {false, false, false, false},
+       {{Kind::set_decorations, {}, {}, true}, step(Kind::show)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(restore_steps(c.plan, c.current), c.steps);
+  }
+}
+
+}  // namespace
+}  // namespace shell::window_state
