@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "shell/app_config.h"
 #include "shell/event.h"
@@ -75,6 +76,10 @@ class Shell {
   // exit steps run and the process ends; the call returns only when the start or the setup hook
   // failed, without running any exit step.
   RunError run(AppConfig config, int argc, char** argv);
+  // The same run, but after a normal exit it returns the exit status (0, or the code given to
+  // exit()) once the exit steps ran, instead of ending the process. For embedding and
+  // in-process tests; call it at most once per Shell.
+  std::variant<int, RunError> run_until_exit(AppConfig config, int argc, char** argv);
 
  private:
   std::shared_ptr<AppState> state_;

@@ -47,6 +47,9 @@ struct Permission {
   std::string description;
   std::vector<std::string> allow;  // command names
   std::vector<std::string> deny;
+  // A permission set ("window:default", "core:default"): the identifiers of the permissions it
+  // groups, expanded when grants are resolved.
+  std::vector<std::string> permissions;
 };
 
 // A grant: the permissions given to pages in the named windows/web views and origins.

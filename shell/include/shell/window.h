@@ -99,6 +99,9 @@ class Window {
   Result<void> set_inner_size(LogicalSize size);
   Result<void> set_position(LogicalPosition position);
   Result<void> set_title(const std::string& title);
+  // Adds a script that runs at document start in the top frame of every later page of the web
+  // view, in the page's own script world (for services that add page behaviour).
+  Result<void> add_init_script(const std::string& source);
 
   Result<WindowGeometry> geometry() const;
   Result<std::string> current_url() const;

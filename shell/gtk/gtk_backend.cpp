@@ -1,0 +1,88 @@
+#include "gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../src/app_state.h"
+#include "../src/user_dirs.h"
+#include "builtin_scheme.h"
+#include "gtk_window.h"
+
+namespace shell {
+
+std::unique_ptr<Backend> make_backend() { return std::make_unique<gtk::GtkBackend>(); }
+
+namespace gtk {
+namespace {
+
+using Task = std::function<void()>;
+
+gboolean run_task(gpointer data) {
+  (*static_cast<Task*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer data) { delete static_cast<Task*>(data); }
+
+}  // namespace
+
+GtkBackend::GtkBackend() : loop_(g_main_loop_new(nullptr, FALSE)) {}
+
+GtkBackend::~GtkBackend() {
+  if (context_ != nullptr) g_object_unref(context_);
+  g_main_loop_unref(loop_);
+}
+
+Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) {
+  if (!gtk_init_check(&argc, &argv)) {
+    const char* display = std::getenv("DISPLAY");
+    return Error{std::string("cannot open the display") +
+                 (display != nullptr && *display != '\0' ? std::string(" ") + display : "")};
+  }
+  state_ = &state;
+  // Site data and caches live under the application's identifier, like its other files.
+  const std::string& id =
+      state.config.identifier.empty() ? std::string("shell") : state.config.identifier;
+  const std::string data = user_data_dir() + "/" + id;
+  const std::string cache = user_cache_dir() + "/" + id;
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  register_builtin_schemes(context_, &state);
+  return ok();
+}
+
+Result<std::shared_ptr<WindowImpl>> GtkBackend::create_window(AppState& state,
+                                                              const WindowOptions& options) {
+  if (context_ == nullptr) return Error{"the display is not open"};
+  return GtkWebWindow::create(state, *this, options);
+}
+
+void GtkBackend::run() {
+  if (quit_requested_) return;
+  g_main_loop_run(loop_);
+}
+
+void GtkBackend::quit() {
+  quit_requested_ = true;
+  g_main_loop_quit(loop_);
+}
+
+void GtkBackend::invoke(std::function<void()> fn) {
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new Task(std::move(fn)),
+                             delete_task);
+}
+
+void GtkBackend::post(std::function<void()> fn) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task(std::move(fn)), delete_task);
+}
+
+bool GtkBackend::on_main_thread() const {
+  return state_ != nullptr ? state_->on_main_thread() : g_main_context_is_owner(nullptr) != FALSE;
+}
+
+}  // namespace gtk
+}  // namespace shell

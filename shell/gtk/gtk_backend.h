@@ -1,0 +1,37 @@
+// The GTK 3 / WebKitGTK backend: the GLib main loop, the display, one web context for all
+// windows, the built-in content schemes.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "../src/backend.h"
+
+namespace shell::gtk {
+
+class GtkBackend final : public Backend {
+ public:
+  GtkBackend();
+  ~GtkBackend() override;
+
+  Result<void> open_display(AppState& state, int& argc, char**& argv) override;
+  Result<std::shared_ptr<WindowImpl>> create_window(AppState& state,
+                                                    const WindowOptions& options) override;
+  void run() override;
+  void quit() override;
+  void invoke(std::function<void()> fn) override;
+  void post(std::function<void()> fn) override;
+  bool on_main_thread() const override;
+
+  WebKitWebContext* context() const { return context_; }
+  AppState* state() const { return state_; }
+
+ private:
+  GMainLoop* loop_;
+  WebKitWebContext* context_ = nullptr;
+  AppState* state_ = nullptr;
+  bool quit_requested_ = false;
+};
+
+}  // namespace shell::gtk

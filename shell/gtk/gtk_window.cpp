@@ -1,0 +1,348 @@
+#include "gtk_window.h"
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "../src/app_state.h"
+#include "gobject_ptr.h"
+#include "gtk_backend.h"
+
+namespace shell::gtk {
+namespace {
+
+int px(double logical) { return static_cast<int>(std::lround(logical)); }
+
+bool same(LogicalSize a, LogicalSize b) { return a.width == b.width && a.height == b.height; }
+bool same(LogicalPosition a, LogicalPosition b) { return a.x == b.x && a.y == b.y; }
+
+constexpr auto kOutsideNormal = GdkWindowState(
+    GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_ICONIFIED);
+
+// A timestamp that the window manager accepts as current: focus requests with no time are
+// treated as focus stealing and ignored.
+guint32 current_time(GtkWidget* window) {
+  if (guint32 t = gtk_get_current_event_time(); t != GDK_CURRENT_TIME) return t;
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) return gdk_x11_get_server_time(gdk);
+  return GDK_CURRENT_TIME;
+}
+
+ObjectPtr<GdkPixbuf> pixbuf_of(const RgbaImage& image) {
+  const std::size_t expected = std::size_t{image.width} * image.height * 4;
+  if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return nullptr;
+  BytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
+  return ObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(
+      bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+      static_cast<int>(image.height), static_cast<int>(image.width * 4)));
+}
+
+}  // namespace
+
+Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(AppState& state, GtkBackend& backend,
+                                                         const WindowOptions& options) {
+  auto window = std::make_shared<GtkWebWindow>(state, options);
+  window->build(backend, options);
+  if (!window->alive()) return Error{"the window could not be created"};
+  return std::shared_ptr<WindowImpl>(window);
+}
+
+GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
+    : state_(state),
+      label_(options.label),
+      title_(options.title),
+      gate_(options.navigation_hook),
+      min_size_(options.min_inner_size),
+      want_visible_(options.visible),
+      focus_on_open_(options.focused) {}
+
+GtkWebWindow::~GtkWebWindow() {
+  end_page_listeners();
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    gtk_widget_destroy(window_);
+  }
+  if (content_ != nullptr) g_object_unref(content_);
+}
+
+void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* w = GTK_WINDOW(window_);
+  gtk_window_set_title(w, title_.c_str());
+  gtk_window_set_default_size(w, px(options.inner_size.width), px(options.inner_size.height));
+  size_ = normal_size_ = previous_normal_size_ = options.inner_size;
+  gtk_window_set_resizable(w, options.resizable);
+  gtk_window_set_decorated(w, options.decorations);
+  if (options.position) {
+    gtk_window_move(w, px(options.position->x), px(options.position->y));
+    position_ = normal_position_ = previous_normal_position_ = *options.position;
+  }
+  if (min_size_) {
+    // The web view is the window's only child, so the window's minimum is the inner minimum.
+    GdkGeometry hints{};
+    hints.min_width = px(min_size_->width);
+    hints.min_height = px(min_size_->height);
+    gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  const RgbaImage& icon = options.icon ? *options.icon : state_.config.default_window_icon;
+  if (ObjectPtr<GdkPixbuf> pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
+  if (options.maximized) gtk_window_maximize(w);
+  if (options.fullscreen) gtk_window_fullscreen(w);
+
+  content_ = webkit_user_content_manager_new();
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(),
+                                       "user-content-manager", content_, nullptr));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+
+  connect_window_signals();
+  connect_navigation_signals();
+  install_bridge();
+}
+
+void GtkWebWindow::connect_window_signals() {
+  g_signal_connect(window_, "delete-event",
+                   as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     static_cast<GtkWebWindow*>(self)->emit(WindowEventKind::close_requested);
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(window_, "destroy", as_callback(+[](GtkWidget*, gpointer self) {
+                     static_cast<GtkWebWindow*>(self)->destroyed();
+                   }),
+                   this);
+  g_signal_connect(
+      window_, "configure-event",
+      as_callback(+[](GtkWidget* widget, GdkEventConfigure*, gpointer data) -> gboolean {
+        auto* self = static_cast<GtkWebWindow*>(data);
+        int x = 0, y = 0, width = 0, height = 0;
+        gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+        gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+        LogicalPosition position{double(x), double(y)};
+        LogicalSize size{double(width), double(height)};
+        bool moved = !same(position, self->position_);
+        bool resized = !same(size, self->size_);
+        self->position_ = position;
+        self->size_ = size;
+        if ((self->state_flags_ & kOutsideNormal) == 0 && (moved || resized)) {
+          self->previous_normal_position_ = self->normal_position_;
+          self->previous_normal_size_ = self->normal_size_;
+          self->normal_position_ = position;
+          self->normal_size_ = size;
+        }
+        if (moved) self->emit(WindowEventKind::moved);
+        if (resized) self->emit(WindowEventKind::resized);
+        return FALSE;
+      }),
+      this);
+  g_signal_connect(
+      window_, "window-state-event",
+      as_callback(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+        auto* self = static_cast<GtkWebWindow*>(data);
+        const bool was_outside = (self->state_flags_ & kOutsideNormal) != 0;
+        self->state_flags_ = event->new_window_state;
+        const bool outside = (self->state_flags_ & kOutsideNormal) != 0;
+        // The configure of a maximize can arrive before its state change and be taken for a
+        // normal one: then the normal bounds are the ones before it.
+        if (!was_outside && outside && same(self->normal_size_, self->size_) &&
+            same(self->normal_position_, self->position_)) {
+          self->normal_size_ = self->previous_normal_size_;
+          self->normal_position_ = self->previous_normal_position_;
+        }
+        self->emit(WindowEventKind::state_changed);
+        return FALSE;
+      }),
+      this);
+}
+
+void GtkWebWindow::emit(WindowEventKind kind) {
+  // A handler may add handlers; iterate over a copy.
+  auto handlers = handlers_;
+  for (auto& h : handlers) h(WindowEvent{kind});
+}
+
+void GtkWebWindow::destroyed() {
+  auto self = shared_from_this();  // outlives the removal from the application below
+  emit(WindowEventKind::destroyed);
+  end_page_listeners();
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  window_ = nullptr;
+  view_ = nullptr;
+  handlers_.clear();
+  state_.window_destroyed(this);
+}
+
+void GtkWebWindow::end_page_listeners() {
+  for (ListenerId id : page_listeners_) state_.events.unlisten(id);
+  page_listeners_.clear();
+}
+
+void GtkWebWindow::add_page_listener(ListenerId id) { page_listeners_.push_back(id); }
+
+bool GtkWebWindow::take_page_listener(ListenerId id) {
+  auto it = std::find(page_listeners_.begin(), page_listeners_.end(), id);
+  if (it == page_listeners_.end()) return false;
+  page_listeners_.erase(it);
+  return true;
+}
+
+void GtkWebWindow::on_event(std::function<void(const WindowEvent&)> handler) {
+  if (handler) handlers_.push_back(std::move(handler));
+}
+
+Result<void> GtkWebWindow::open(const Url& first_url) {
+  opened_ = true;
+  Result<void> loading = navigate(first_url);
+  if (want_visible_) {
+    gtk_widget_show(window_);
+    if (focus_on_open_) {
+      gtk_widget_grab_focus(GTK_WIDGET(view_));
+      gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
+    }
+  }
+  // A refused first URL leaves an empty window; that is the hook's decision, not an error.
+  (void)loading;
+  return ok();
+}
+
+Result<void> GtkWebWindow::navigate(const Url& url) {
+  if (!gate_.begin_own_load(url))
+    return Error{"navigation refused: " + std::string(url.get_href())};
+  const std::string href(url.get_href());
+  webkit_web_view_load_uri(view_, href.c_str());
+  return ok();
+}
+
+Result<void> GtkWebWindow::unminimize() {
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  return ok();
+}
+
+Result<void> GtkWebWindow::minimize() {
+  gtk_window_iconify(GTK_WINDOW(window_));
+  return ok();
+}
+
+Result<void> GtkWebWindow::set_focus() {
+  if (!opened_ || !gtk_widget_get_visible(window_)) {
+    focus_on_open_ = true;
+    return ok();
+  }
+  gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
+  return ok();
+}
+
+Result<void> GtkWebWindow::maximize() {
+  gtk_window_maximize(GTK_WINDOW(window_));
+  return ok();
+}
+
+Result<void> GtkWebWindow::unmaximize() {
+  gtk_window_unmaximize(GTK_WINDOW(window_));
+  return ok();
+}
+
+Result<void> GtkWebWindow::show() {
+  want_visible_ = true;
+  if (opened_) gtk_widget_show(window_);
+  return ok();
+}
+
+Result<void> GtkWebWindow::hide() {
+  want_visible_ = false;
+  if (opened_) gtk_widget_hide(window_);
+  return ok();
+}
+
+Result<void> GtkWebWindow::close() {
+  gtk_window_close(GTK_WINDOW(window_));
+  return ok();
+}
+
+Result<void> GtkWebWindow::set_fullscreen(bool on) {
+  if (on) {
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+  } else {
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+  }
+  return ok();
+}
+
+Result<void> GtkWebWindow::set_decorations(bool on) {
+  gtk_window_set_decorated(GTK_WINDOW(window_), on);
+  return ok();
+}
+
+Result<void> GtkWebWindow::set_inner_size(LogicalSize size) {
+  if (size.width < 1 || size.height < 1) return Error{"a window size must be positive"};
+  if (!opened_) gtk_window_set_default_size(GTK_WINDOW(window_), px(size.width), px(size.height));
+  gtk_window_resize(GTK_WINDOW(window_), px(size.width), px(size.height));
+  if ((state_flags_ & kOutsideNormal) == 0 || !opened_) normal_size_ = size;
+  if (!opened_) size_ = size;
+  return ok();
+}
+
+Result<void> GtkWebWindow::set_position(LogicalPosition position) {
+  gtk_window_move(GTK_WINDOW(window_), px(position.x), px(position.y));
+  if ((state_flags_ & kOutsideNormal) == 0 || !opened_) normal_position_ = position;
+  if (!opened_) position_ = position;
+  return ok();
+}
+
+Result<void> GtkWebWindow::set_title(const std::string& title) {
+  title_ = title;
+  gtk_window_set_title(GTK_WINDOW(window_), title_.c_str());
+  return ok();
+}
+
+Result<WindowGeometry> GtkWebWindow::geometry() const {
+  WindowGeometry g;
+  GtkWindow* w = GTK_WINDOW(window_);
+  g.position = position_;
+  g.inner_size = size_;
+  g.normal_position = normal_position_;
+  g.normal_inner_size = normal_size_;
+  if (!opened_) {
+    // Not mapped yet: what was asked for is what will be.
+    g.maximized = gtk_window_is_maximized(w);
+  } else {
+    g.maximized = (state_flags_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  }
+  g.minimized = (state_flags_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  g.fullscreen = (state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  g.visible = opened_ ? gtk_widget_get_visible(window_) != FALSE : want_visible_;
+  g.decorated = gtk_window_get_decorated(w) != FALSE;
+  return g;
+}
+
+Result<std::string> GtkWebWindow::current_url() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return std::string(uri != nullptr ? uri : "");
+}
+
+std::vector<Rect> GtkWebWindow::monitors() const {
+  std::vector<Rect> out;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+    out.push_back(Rect{double(area.x), double(area.y), double(area.width), double(area.height)});
+  }
+  return out;
+}
+
+Result<void> GtkWebWindow::add_init_script(const std::string& source) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+  return ok();
+}
+
+}  // namespace shell::gtk

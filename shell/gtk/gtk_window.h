@@ -1,0 +1,109 @@
+// One GTK window holding one WebKitWebView: window operations and geometry here; the web view's
+// navigation handling in navigation.cpp, the page bridge in bridge.cpp.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../src/main_frame_gate.h"
+#include "../src/window_impl.h"
+
+namespace shell {
+class AppState;
+}
+
+namespace shell::gtk {
+
+class GtkBackend;
+
+class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_this<GtkWebWindow> {
+ public:
+  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, GtkBackend& backend,
+                                                    const WindowOptions& options);
+  GtkWebWindow(AppState& state, const WindowOptions& options);
+  ~GtkWebWindow() override;
+  GtkWebWindow(const GtkWebWindow&) = delete;
+  GtkWebWindow& operator=(const GtkWebWindow&) = delete;
+
+  const std::string& label() const override { return label_; }
+  bool alive() const override { return window_ != nullptr; }
+
+  Result<void> navigate(const Url& url) override;
+  Result<void> unminimize() override;
+  Result<void> minimize() override;
+  Result<void> set_focus() override;
+  Result<void> maximize() override;
+  Result<void> unmaximize() override;
+  Result<void> show() override;
+  Result<void> hide() override;
+  Result<void> close() override;
+  Result<void> set_fullscreen(bool on) override;
+  Result<void> set_decorations(bool on) override;
+  Result<void> set_inner_size(LogicalSize size) override;
+  Result<void> set_position(LogicalPosition position) override;
+  Result<void> set_title(const std::string& title) override;
+  Result<void> add_init_script(const std::string& source) override;
+
+  Result<WindowGeometry> geometry() const override;
+  Result<std::string> current_url() const override;
+  std::string title() const override { return title_; }
+  std::vector<Rect> monitors() const override;
+  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
+  void on_event(std::function<void(const WindowEvent&)> handler) override;
+
+  Result<void> open(const Url& first_url) override;
+  void run_bridge_script(const std::string& script) override;
+  void add_page_listener(ListenerId id) override;
+  bool take_page_listener(ListenerId id) override;
+
+ private:
+  void build(GtkBackend& backend, const WindowOptions& options);
+  void connect_window_signals();
+  void emit(WindowEventKind kind);
+  void destroyed();
+  void end_page_listeners();
+
+  // navigation.cpp
+  void connect_navigation_signals();
+  bool on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  void on_load_changed(WebKitLoadEvent event);
+  bool on_load_failed(const char* uri, GError* error);
+  void on_main_frame_point(const char* uri);
+  void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
+  void stop_refused_load();
+
+  // bridge.cpp
+  void install_bridge();
+  void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
+
+  AppState& state_;
+  std::string label_;
+  std::string title_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  MainFrameGate gate_;
+  std::optional<LogicalSize> min_size_;
+  std::vector<std::function<void(const WindowEvent&)>> handlers_;
+  std::vector<ListenerId> page_listeners_;
+
+  // Geometry as the window manager last reported it, and the bounds outside maximized and
+  // full-screen states (the previous pair too: a configure may come before its state change).
+  LogicalPosition position_;
+  LogicalSize size_;
+  LogicalPosition normal_position_, previous_normal_position_;
+  LogicalSize normal_size_, previous_normal_size_;
+  GdkWindowState state_flags_ = GdkWindowState(0);
+  bool opened_ = false;
+  bool want_visible_ = true;
+  bool focus_on_open_ = true;
+  std::optional<std::chrono::steady_clock::time_point> last_crash_reload_;
+};
+
+}  // namespace shell::gtk

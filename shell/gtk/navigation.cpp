@@ -1,0 +1,178 @@
+// Navigation of the web view. Who handles what:
+// - main-frame navigations: MainFrameGate, fed from the points that only the main frame has
+//   (its main resource starting, the view's URI changing during a load, a server redirect, the
+//   main resource's response, a failure of a URL that gives no response);
+// - iframe navigations: nobody; they load (NAVIGATION_ACTION cannot tell frames apart);
+// - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never in the
+//   client; http, https, mailto and tel go to the user's default handler, the rest is dropped.
+#include <chrono>
+
+#include "../src/web_urls.h"
+#include "gobject_ptr.h"
+#include "gtk_window.h"
+#include "shell/open_external.h"
+
+namespace shell::gtk {
+namespace {
+
+constexpr auto kCrashReloadGap = std::chrono::seconds(5);
+
+void open_outside(const char* uri) {
+  if (uri == nullptr) return;
+  if (auto target = external_open_target(uri)) (void)open_with_default_handler(*target);
+}
+
+// WebKitGTK reports a Ctrl-, Shift- or middle-click on a link as a plain navigation.
+bool asks_for_new_window(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+    return false;
+  }
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  return (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0 ||
+         webkit_navigation_action_get_mouse_button(action) == 2;
+}
+
+}  // namespace
+
+void GtkWebWindow::connect_navigation_signals() {
+  g_signal_connect(view_, "decide-policy",
+                   as_callback(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+                     return static_cast<GtkWebWindow*>(self)->on_decide_policy(decision, type);
+                   }),
+                   this);
+  g_signal_connect(view_, "load-changed",
+                   as_callback(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     static_cast<GtkWebWindow*>(self)->on_load_changed(event);
+                   }),
+                   this);
+  g_signal_connect(view_, "load-failed",
+                   as_callback(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
+                                   gpointer self) -> gboolean {
+                     return static_cast<GtkWebWindow*>(self)->on_load_failed(uri, error);
+                   }),
+                   this);
+  // The main resource is the first resource of the main frame after a load started.
+  g_signal_connect(view_, "resource-load-started",
+                   as_callback(+[](WebKitWebView* view, WebKitWebResource* resource,
+                                   WebKitURIRequest* request, gpointer self) {
+                     if (resource == webkit_web_view_get_main_resource(view)) {
+                       static_cast<GtkWebWindow*>(self)->on_main_frame_point(
+                           webkit_uri_request_get_uri(request));
+                     }
+                   }),
+                   this);
+  // During a main-frame load the view's URI changes for a server redirect before the engine
+  // asks whether to follow it, so a refused target is never requested.
+  g_signal_connect(view_, "notify::uri",
+                   as_callback(+[](WebKitWebView* view, GParamSpec*, gpointer data) {
+                     auto* self = static_cast<GtkWebWindow*>(data);
+                     if (self->gate_.in_load())
+                       self->on_main_frame_point(webkit_web_view_get_uri(view));
+                   }),
+                   this);
+  g_signal_connect(
+      view_, "create",
+      as_callback(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer) -> GtkWidget* {
+        open_outside(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        return nullptr;
+      }),
+      nullptr);
+  g_signal_connect(
+      view_, "web-process-terminated",
+      as_callback(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+        static_cast<GtkWebWindow*>(self)->on_web_process_terminated(reason);
+      }),
+      this);
+}
+
+bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      open_outside(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+      webkit_policy_decision_ignore(decision);
+      return true;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // Any frame: only new-window clicks and redirects to a refused main-frame target are
+      // decided here.
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (asks_for_new_window(action)) {
+        open_outside(uri);
+        webkit_policy_decision_ignore(decision);
+        return true;
+      }
+      if (webkit_navigation_action_is_redirect(action) && uri != nullptr &&
+          gate_.is_refused_target(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return true;
+      }
+      return false;  // the default: proceed
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+      const char* uri =
+          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show or download
+      webkit_policy_decision_ignore(decision);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void GtkWebWindow::on_main_frame_point(const char* uri) {
+  if (uri == nullptr || gate_.check(uri)) return;
+  stop_refused_load();
+}
+
+void GtkWebWindow::stop_refused_load() { webkit_web_view_stop_loading(view_); }
+
+void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      gate_.load_started();
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      on_main_frame_point(webkit_web_view_get_uri(view_));
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      // A new document: listeners of the previous page end with it.
+      end_page_listeners();
+      gate_.load_ended();
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      gate_.load_ended();
+      break;
+  }
+}
+
+bool GtkWebWindow::on_load_failed(const char* uri, GError* error) {
+  const bool refused_before = gate_.refused();
+  const bool no_response =
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
+  // mailto:, tel: and unknown schemes give no response: this is their main-frame point.
+  if (!refused_before && no_response && uri != nullptr) (void)gate_.check(uri);
+  gate_.load_ended();
+  // A refusal (ours, or the engine's policy) is not a page error: the view stays where it was.
+  if (refused_before || error->domain == WEBKIT_POLICY_ERROR) return true;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;
+  return false;  // a real failure: the engine's error page
+}
+
+void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason reason) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // Crash or memory limit: reload once; a page that kills its process at once is left alone.
+  auto now = std::chrono::steady_clock::now();
+  if (last_crash_reload_ && now - *last_crash_reload_ < kCrashReloadGap) return;
+  last_crash_reload_ = now;
+  webkit_web_view_reload(view_);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,50 @@
+#include "main_frame_gate.h"
+
+#include <utility>
+
+namespace shell {
+
+MainFrameGate::MainFrameGate(NavigationHook hook) : hook_(std::move(hook)) {}
+
+bool MainFrameGate::begin_own_load(const Url& url) {
+  std::string href(url.get_href());
+  bool allowed = !hook_ || hook_(url);
+  own_ = allowed ? std::optional<std::string>(std::move(href)) : std::nullopt;
+  return allowed;
+}
+
+void MainFrameGate::load_started() {
+  in_load_ = true;
+  refused_ = false;
+  refused_href_.clear();
+  decided_ = std::exchange(own_, std::nullopt);
+}
+
+bool MainFrameGate::check(std::string_view uri) {
+  if (refused_) return false;
+  auto url = parse_url(uri);
+  if (!url) {
+    // Nothing the hook could judge: never shown.
+    refused_ = true;
+    refused_href_ = std::string(uri);
+    return false;
+  }
+  std::string href(url->get_href());
+  if (decided_ && *decided_ == href) return true;
+  bool allowed = !hook_ || hook_(*url);
+  if (allowed) {
+    decided_ = std::move(href);
+  } else {
+    refused_ = true;
+    refused_href_ = std::move(href);
+  }
+  return allowed;
+}
+
+bool MainFrameGate::is_refused_target(std::string_view uri) const {
+  if (!refused_) return false;
+  auto url = parse_url(uri);
+  return url ? url->get_href() == refused_href_ : uri == refused_href_;
+}
+
+}  // namespace shell

@@ -1,0 +1,70 @@
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "app_state.h"
+#include "core_commands.h"
+#include "shell/permission_catalogue.h"
+
+namespace shell {
+
+Shell::Shell() : state_(std::make_shared<AppState>()) {}
+
+Shell::~Shell() = default;
+
+void Shell::register_service(std::unique_ptr<Service> service) {
+  state_->services.add(std::move(service));
+}
+
+void Shell::set_setup(SetupHook hook) { state_->setup = std::move(hook); }
+
+std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, char** argv) {
+  AppState& s = *state_;
+  if (s.ran) return RunError{RunError::Kind::start, "the shell has already run"};
+  s.ran = true;
+  s.config = std::move(config);
+  s.arguments.assign(argv, argv + argc);
+
+  const std::vector<Permission> catalogue = s.config.permission_catalogue.empty()
+                                                ? permission_catalogue()
+                                                : s.config.permission_catalogue;
+  Result<AccessTable> access = resolve_access(s.config.capabilities, catalogue);
+  if (!access) return RunError{RunError::Kind::start, access.error().message};
+  s.access = std::move(access).value();
+  add_core_commands(s.commands, state_);
+  for (Command& c : s.services.commands()) s.commands.add(std::move(c));
+
+  AppHandle app = s.handle();
+  // Services start before the display opens: a second launch hands over and ends inside
+  // start(), and needs no display for that.
+  if (Result<void> started = s.services.start_all(app); !started) {
+    return RunError{RunError::Kind::start, started.error().message};
+  }
+  if (Result<void> opened = s.backend->open_display(s, argc, argv); !opened) {
+    return RunError{RunError::Kind::start, opened.error().message};
+  }
+  s.display_open = true;
+
+  s.backend->post([&s, app]() mutable {
+    Result<void> done = s.setup ? s.setup(app) : ok();
+    if (!done) {
+      s.setup_error = done.error();
+      s.backend->quit();
+    }
+  });
+  s.backend->run();
+  if (s.setup_error) return RunError{RunError::Kind::setup, s.setup_error->message};
+
+  s.services.exit_all(app);
+  for (const auto& w : s.windows()) (void)w->close();
+  return s.exit_code;
+}
+
+RunError Shell::run(AppConfig config, int argc, char** argv) {
+  auto outcome = run_until_exit(std::move(config), argc, argv);
+  if (auto* error = std::get_if<RunError>(&outcome)) return std::move(*error);
+  std::fflush(nullptr);
+  std::exit(std::get<int>(outcome));
+}
+
+}  // namespace shell
