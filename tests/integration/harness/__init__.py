@@ -15,7 +15,7 @@ from .display import Display, Geometry, Window
 from .home import TempHome
 from .image import Image, hex_color
 from .namespace import HostsNamespace, NamespaceUnavailable, available as namespace_available
-from .process import Process, pss_kib, tree_of
+from .process import Process, memory_kib, pss_kib, tree_of
 from .recorder import RecordingHandler
 from .server import BrandServer, Drop, Hang, Request, Response, reports, reserve_address
 from .session import OFFBRAND_HOSTS, Session

@@ -130,16 +130,26 @@ def tree_of(pid, pgid=None):
     return sorted(found)
 
 
-def pss_kib(pids):
-    """The proportional set size of the processes together, in KiB (from smaps_rollup)."""
-    total = 0
+def memory_kib(pids):
+    """The processes' memory together, in KiB, from smaps_rollup: "pss" (proportional: shared
+    pages split among their users), "uss" (private to these processes) and "rss"."""
+    total = {"pss": 0, "uss": 0, "rss": 0}
     for pid in pids:
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
+                    key, _, rest = line.partition(":")
+                    if key == "Pss":
+                        total["pss"] += int(rest.split()[0])
+                    elif key == "Rss":
+                        total["rss"] += int(rest.split()[0])
+                    elif key in ("Private_Clean", "Private_Dirty"):
+                        total["uss"] += int(rest.split()[0])
         except OSError:
             pass
     return total
+
+
+def pss_kib(pids):
+    """The proportional set size of the processes together, in KiB."""
+    return memory_kib(pids)["pss"]
