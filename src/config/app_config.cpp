@@ -8,14 +8,8 @@
 #include "config/grants.h"
 #include "config/identity.h"
 #include "config/semver.h"
-
-// INTEGRATION POINT: the permission catalogue is the shell's (shell/permission_catalogue.h,
-// shell::permission_catalogue()). Until that header exists the record carries an empty
-// catalogue, and the config test that expects the shell's catalogue fails on purpose.
-#if __has_include("shell/permission_catalogue.h")
 #include "shell/permission_catalogue.h"
-#define ORVANE_HAVE_PERMISSION_CATALOGUE 1
-#endif
+
 
 namespace orvane::config {
 namespace {
@@ -48,9 +42,7 @@ shell::Result<shell::AppConfig> build_app_config() {
 
   config.builtin_content = builtin_content();
   config.default_window_icon = default_window_icon();
-#ifdef ORVANE_HAVE_PERMISSION_CATALOGUE
   config.permission_catalogue = shell::permission_catalogue();
-#endif
   return config;
 }
 

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("shell/permission_catalogue.h")
 #include "shell/permission_catalogue.h"
-#define HAVE_SHELL_CATALOGUE 1
-#endif
 
 namespace {
 
@@ -61,9 +58,6 @@ TEST(AppConfig, ContentAndIcon) {
 }
 
 TEST(AppConfig, CarriesTheShellsPermissionCatalogue) {
-#ifndef HAVE_SHELL_CATALOGUE
-  FAIL() << "shell/permission_catalogue.h is missing: the record carries no catalogue";
-#else
   const auto& c = record();
   auto shells = shell::permission_catalogue();
   ASSERT_FALSE(shells.empty());
@@ -71,7 +65,6 @@ TEST(AppConfig, CarriesTheShellsPermissionCatalogue) {
   for (std::size_t i = 0; i < shells.size(); ++i) {
     EXPECT_EQ(c.permission_catalogue[i].identifier, shells[i].identifier);
   }
-#endif
 }
 
 }  // namespace
