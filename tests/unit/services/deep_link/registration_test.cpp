@@ -147,7 +147,8 @@ TEST(SchemeRegistration, AnUnwritableDataDirectoryIsReportedAsAnError) {
   // The user's data directory exists but cannot be written.
   fs::remove(xdg.data_home / "applications" / "com.talvernfunded.terminal.desktop");
   ReadOnlyDirectory read_only(xdg.data_home);
-  ASSERT_TRUE(read_only.ok()) << "cannot make " << xdg.data_home << " read-only";
+  if (!read_only.ok())
+    GTEST_SKIP() << "root without mount rights: cannot make a read-only directory";
   auto done = register_schemes(funded);
   ASSERT_FALSE(done.ok());
   EXPECT_NE(done.error().message.find(xdg.data_home.string()), std::string::npos)
@@ -178,7 +179,7 @@ TEST(SchemeRegistration, AnEntryThatCannotBeWrittenIsReportedAsAnError) {
     std::optional<ReadOnlyDirectory> read_only;
     if (std::string(c.what).starts_with("read-only")) {
       read_only.emplace(data_home / "applications");
-      ASSERT_TRUE(read_only->ok());
+      if (!read_only->ok()) continue;  // root without mount rights; the case above reports it
     }
     auto done = posix::register_schemes_for(funded, "/opt/orvane-trader", data_home.string());
     ASSERT_FALSE(done.ok());
