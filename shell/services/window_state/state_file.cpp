@@ -50,6 +50,8 @@ std::optional<WindowState> read_entry(const nlohmann::json& entry) {
 }  // namespace
 
 std::optional<WindowStates> parse_state_file(std::string_view text) {
+  // JSON never holds a raw NUL; the reader would take one for the end of the text.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return std::nullopt;  // also a parse error, which is "discarded"
   WindowStates states;

@@ -72,6 +72,8 @@ TEST(StateFile, NoSavedStateUnlessTheTextIsOneObject) {
       "{\"m\xFF\": {}}",  // not UTF-8
       R"({"main": {"width": 1}} {"other": {}})",
       "// comment\n{}",
+      std::string("{}\0", 3),
+      std::string("{}\0{\"main\": 1}", 15),
   };
   for (const std::string& c : cases) {
     SCOPED_TRACE(c);
