@@ -32,14 +32,15 @@ void serve_builtin(WebKitURISchemeRequest* request, gpointer user_data) {
   ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-  const std::string mime = mime_type_of(*asset);
-  webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+  const std::string type = content_type_of(*asset);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
   if (state->config.content_security_policy) {
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Security-Policy",
                                 state->config.content_security_policy->c_str());
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   }
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -87,4 +87,12 @@ std::string mime_type_of(const BuiltinAsset& asset) {
   return "application/octet-stream";
 }
 
+std::string content_type_of(const BuiltinAsset& asset) {
+  std::string type = mime_type_of(asset);
+  const bool text = type.rfind("text/", 0) == 0 || type == "application/json" ||
+                    type == "image/svg+xml" || type == "application/javascript";
+  if (text && type.find("charset=") == std::string::npos) type += "; charset=utf-8";
+  return type;
+}
+
 }  // namespace shell

@@ -25,4 +25,8 @@ Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t
 // The asset's MIME type, else one guessed from the path's extension.
 std::string mime_type_of(const BuiltinAsset& asset);
 
+// The Content-Type to serve: built-in text is UTF-8, so text types say so unless they name a
+// charset themselves ("text/html; charset=utf-8").
+std::string content_type_of(const BuiltinAsset& asset);
+
 }  // namespace shell

@@ -81,5 +81,14 @@ TEST(BuiltinContent, MimeTypeFromAssetElseExtension) {
   EXPECT_EQ(mime_type_of(BuiltinAsset{"/blob", "", {}}), "application/octet-stream");
 }
 
+TEST(BuiltinContent, TextIsServedAsUtf8) {
+  EXPECT_EQ(content_type_of(BuiltinAsset{"/index.html", "text/html", {}}),
+            "text/html; charset=utf-8");
+  EXPECT_EQ(content_type_of(BuiltinAsset{"/a.js", "", {}}), "text/javascript; charset=utf-8");
+  EXPECT_EQ(content_type_of(BuiltinAsset{"/x.html", "text/html; charset=iso-8859-2", {}}),
+            "text/html; charset=iso-8859-2");
+  EXPECT_EQ(content_type_of(BuiltinAsset{"/i.png", "", {}}), "image/png");
+}
+
 }  // namespace
 }  // namespace shell
