@@ -24,9 +24,9 @@ Error registry_error(const char* what, const std::wstring& path, LSTATUS rc) {
 
 Result<shell::win32::UniqueKey> create_key(const std::wstring& path) {
   shell::win32::UniqueKey key;
-  const LSTATUS rc = ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
-                                       REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(),
-                                       nullptr);
+  const LSTATUS rc =
+      ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, key.put(), nullptr);
   if (rc != ERROR_SUCCESS) return registry_error("cannot create", path, rc);
   return key;
 }
@@ -35,8 +35,8 @@ Result<shell::win32::UniqueKey> create_key(const std::wstring& path) {
 Result<void> set_string(HKEY key, const std::wstring& path, const wchar_t* name,
                         const std::wstring& value) {
   const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-  const LSTATUS rc = ::RegSetValueExW(key, name, 0, REG_SZ,
-                                      reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+  const LSTATUS rc =
+      ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
   if (rc != ERROR_SUCCESS) return registry_error("cannot write to", path, rc);
   return ok();
 }
@@ -51,8 +51,8 @@ std::optional<std::wstring> registered_command(std::string_view scheme) {
   }
   std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
   bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  if (::RegGetValueW(HKEY_CURRENT_USER, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
-                     value.data(), &bytes) != ERROR_SUCCESS) {
+  if (::RegGetValueW(HKEY_CURRENT_USER, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(),
+                     &bytes) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   value.resize(wcsnlen(value.c_str(), value.size()));
@@ -121,7 +121,8 @@ Result<bool> is_registered(const Registration& r, std::string_view scheme) {
   if (!is_valid_scheme_name(scheme)) return false;
   const auto command = registered_command(scheme);
   if (!command) return false;
-  return same_text_ignoring_case(*command, url_protocol_open_command(shell::win32::executable_path()));
+  return same_text_ignoring_case(*command,
+                                 url_protocol_open_command(shell::win32::executable_path()));
 }
 
 }  // namespace shell::deep_link

@@ -3,6 +3,7 @@
 #include "shell/open_external.h"
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 

@@ -1,0 +1,56 @@
+// The service on Windows: named mutex and message-only window in the logon session.
+#include "single_instance/single_instance_service.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "single_instance/win32/single_instance.h"
+#include "win32/process.h"
+
+namespace shell::single_instance {
+
+struct SingleInstanceService::Impl {
+  std::optional<AppHandle> app;
+  std::unique_ptr<PrimaryInstance> primary;
+};
+
+SingleInstanceService::SingleInstanceService(Callback on_second_instance)
+    : on_second_instance_(std::move(on_second_instance)), impl_(std::make_unique<Impl>()) {}
+
+SingleInstanceService::~SingleInstanceService() = default;
+
+Result<void> SingleInstanceService::start(AppHandle& app) {
+  impl_->app.emplace(app);
+  const Handover launch{win32::working_directory(), app.arguments()};
+  // start() runs on the main thread, which runs the message loop: the window is created there,
+  // so hand-overs arrive on it.
+  Claim claim = claim_instance(app.config().identifier, launch, [this](Handover handover) {
+    if (on_second_instance_ && impl_->app) {
+      on_second_instance_(*impl_->app, std::move(handover.arguments),
+                          std::move(handover.working_directory));
+    }
+  });
+  switch (claim.kind) {
+    case Claim::Kind::primary:
+      impl_->primary = std::move(claim.primary);
+      return ok();
+    case Claim::Kind::handed_over:
+      std::fflush(nullptr);
+      std::exit(0);
+    case Claim::Kind::independent:
+      std::fprintf(stderr, "single instance unavailable (%s); running on its own\n",
+                   claim.message.c_str());
+      return ok();
+    case Claim::Kind::failed:
+      break;
+  }
+  return Error{claim.message};
+}
+
+void SingleInstanceService::on_exit(AppHandle& app) {
+  (void)app;
+  impl_->primary.reset();
+}
+
+}  // namespace shell::single_instance

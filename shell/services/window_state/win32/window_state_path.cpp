@@ -1,0 +1,42 @@
+// Windows form: the roaming application-data folder, which follows the user between machines.
+#include "window_state/win32/window_state_path.h"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include "win32/utf16.h"
+
+namespace shell::window_state {
+namespace {
+
+// A folder name that cannot climb out of or reach past the roaming folder.
+bool is_single_folder_name(std::wstring_view name) {
+  if (name.empty() || name == L"." || name == L"..") return false;
+  return name.find_first_of(L"\\/:*?\"<>|") == std::wstring_view::npos && name.back() != L'.' &&
+         name.back() != L' ';
+}
+
+struct CoTaskText {
+  PWSTR text = nullptr;
+  ~CoTaskText() { ::CoTaskMemFree(text); }
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
+  const std::wstring folder = win32::to_utf16(identifier);
+  if (!is_single_folder_name(folder)) return std::nullopt;
+  CoTaskText roaming;
+  if (FAILED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr,
+                                    &roaming.text))) {
+    return std::nullopt;
+  }
+  std::filesystem::path path(roaming.text);
+  path /= folder;
+  path /= std::wstring(window_state_file_name.begin(), window_state_file_name.end());
+  return path;
+}
+
+}  // namespace shell::window_state

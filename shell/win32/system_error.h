@@ -1,0 +1,11 @@
+// The system's own wording for a Win32 error code.
+#pragma once
+
+#include <string>
+
+namespace shell::win32 {
+
+// "The system cannot find the file specified. (2)"; the code alone when there is no text.
+std::string system_error_text(unsigned long code);
+
+}  // namespace shell::win32

@@ -1,0 +1,31 @@
+#include "win32/utf16.h"
+
+#include <windows.h>
+
+#include <limits>
+
+namespace shell::win32 {
+
+std::wstring to_utf16(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return {};
+  const int in = static_cast<int>(utf8.size());
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in, out.data(), n);
+  return out;
+}
+
+std::string to_utf8(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  if (utf16.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 3)) return {};
+  const int in = static_cast<int>(utf16.size());
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), in, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), in, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace shell::win32

@@ -1,0 +1,320 @@
+// Checks of the Windows services that run inside one Wine process. The first argument names the
+// group of checks; the exit status is 0 when all of them held.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "deep_link/registration.h"
+#include "deep_link/win32/registration_win32.h"
+#include "deep_link/win32/url_protocol.h"
+#include "shell/big_stack_thread.h"
+#include "shell/open_external.h"
+#include "single_instance/win32/instance_names.h"
+#include "win32/handle.h"
+#include "win32/process.h"
+#include "win32/utf16.h"
+#include "window_state/win32/window_state_path.h"
+
+namespace {
+
+using shell::win32::to_utf16;
+using shell::win32::to_utf8;
+using Args = std::vector<std::string>;
+
+std::string hex(ULONG_PTR v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+struct StackExtent {
+  ULONG_PTR reserved = 0;  // GetCurrentThreadStackLimits: high - low
+  ULONG_PTR region = 0;    // VirtualQuery: the reservation that holds a local variable
+};
+
+StackExtent current_stack_extent() {
+  StackExtent e;
+  ULONG_PTR low = 0;
+  ULONG_PTR high = 0;
+  ::GetCurrentThreadStackLimits(&low, &high);
+  e.reserved = high - low;
+  // A second, independent reading: the size of the whole reservation that holds this frame,
+  // region by region from its allocation base.
+  volatile char here = 0;
+  MEMORY_BASIC_INFORMATION mbi{};
+  ::VirtualQuery(const_cast<char*>(&here), &mbi, sizeof mbi);
+  const auto* base = static_cast<const char*>(mbi.AllocationBase);
+  const char* at = base;
+  MEMORY_BASIC_INFORMATION r{};
+  while (::VirtualQuery(at, &r, sizeof r) == sizeof r && r.AllocationBase == mbi.AllocationBase) {
+    at += r.RegionSize;
+  }
+  e.region = static_cast<ULONG_PTR>(at - base);
+  return e;
+}
+
+// The configuration thread's stack is exactly 8 MiB reserved, whatever the executable's own
+// default (1 MiB here); a size the system cannot give is reported with its reason.
+int check_stack() {
+  const StackExtent main_stack = current_stack_extent();
+  std::printf("main thread: reserved %s, region %s\n", hex(main_stack.reserved).c_str(),
+              hex(main_stack.region).c_str());
+  WIN32_CHECK(main_stack.reserved == 1024 * 1024, "main thread stack " + hex(main_stack.reserved));
+
+  std::optional<StackExtent> inside;
+  DWORD thread_id = 0;
+  auto error = shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config", [&] {
+    inside = current_stack_extent();
+    thread_id = ::GetCurrentThreadId();
+  });
+  WIN32_CHECK(!error, "thread not started: " + error.value_or(""));
+  WIN32_CHECK(inside.has_value(), "the function did not run");
+  WIN32_CHECK(thread_id != ::GetCurrentThreadId(), "ran on the calling thread");
+  if (inside) {
+    std::printf("config thread: reserved %s, region %s\n", hex(inside->reserved).c_str(),
+                hex(inside->region).c_str());
+    WIN32_CHECK(inside->reserved == 8u * 1024 * 1024, "reserved " + hex(inside->reserved));
+    WIN32_CHECK(inside->region == 8u * 1024 * 1024, "region " + hex(inside->region));
+  }
+
+  bool ran = false;
+  const std::size_t impossible = std::size_t{1} << 46;  // 64 TiB
+  auto refused = shell::run_on_thread_with_stack(impossible, "config", [&] { ran = true; });
+  std::printf("64 TiB stack: %s\n", refused.value_or("(started)").c_str());
+  WIN32_CHECK(refused.has_value() && !refused->empty(), "no reason for an impossible stack");
+  WIN32_CHECK(!ran, "ran without its stack");
+  return win32_test::exit_status();
+}
+
+// Names of the instance objects: derived from the identifier, distinct per identifier, and
+// valid object names.
+int check_names() {
+  struct Case {
+    const char* identifier;
+  };
+  const Case cases[] = {{"com.talvernfunded.terminal"},
+                        {"com.norvue.terminal"},
+                        {"with\\backslash"},
+                        {"ünïcödé.app"},
+                        {""},
+                        {"a/very/long/identifier/that/goes/past/the/stem/limit"}};
+  std::vector<std::wstring> mutexes;
+  for (const Case& c : cases) {
+    const auto names = shell::single_instance::win32_instance_names(c.identifier);
+    const std::string label = std::string("identifier \"") + c.identifier + "\"";
+    WIN32_CHECK(names.mutex.rfind(L"Local\\", 0) == 0, label + ": mutex not session-local");
+    WIN32_CHECK(names.mutex.find(L'\\', 6) == std::wstring::npos, label + ": backslash in name");
+    WIN32_CHECK(names.window.size() < 256, label + ": window class name too long");
+    for (const auto& seen : mutexes) WIN32_CHECK(seen != names.mutex, label + ": shared name");
+    mutexes.push_back(names.mutex);
+    // The system accepts both names.
+    shell::win32::UniqueHandle m(::CreateMutexW(nullptr, FALSE, names.mutex.c_str()));
+    WIN32_CHECK(static_cast<bool>(m), label + ": CreateMutexW refused the name");
+  }
+
+  WIN32_CHECK(shell::deep_link::url_protocol_open_command(L"C:\\Program Files\\Orvane\\a.exe") ==
+                  L"\"C:\\Program Files\\Orvane\\a.exe\" \"%1\"",
+              "open command");
+  WIN32_CHECK(shell::deep_link::url_protocol_open_command(L"C:\\a\"b.exe").empty(),
+              "a path with a quote was accepted");
+  WIN32_CHECK(shell::deep_link::url_protocol_description("com.talvernfunded.terminal") ==
+                  L"URL:com.talvernfunded.terminal protocol",
+              "description");
+  return win32_test::exit_status();
+}
+
+DWORD subkey_count(HKEY root, const wchar_t* path) {
+  shell::win32::UniqueKey key;
+  if (::RegOpenKeyExW(root, path, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return 0;
+  DWORD n = 0;
+  ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &n, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr);
+  return n;
+}
+
+std::wstring sibling(const wchar_t* name) {
+  return (std::filesystem::path(shell::win32::executable_path()).parent_path() / name).wstring();
+}
+
+// register <identifier> <scheme>...: registers print_args.exe, next to this program, as the
+// handler of the schemes. Exit 2 when the registration is refused.
+int register_schemes(const Args& argv) {
+  if (argv.size() < 3) return 64;
+  shell::deep_link::Registration r{argv[2], "Test", {}};
+  for (std::size_t i = 3; i < argv.size(); ++i) r.schemes.push_back(argv[i]);
+  auto done = shell::deep_link::win32::register_schemes_for(r, sibling(L"print_args.exe"));
+  if (!done) {
+    std::fprintf(stderr, "refused: %s\n", done.error().message.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+// Scheme names that are not valid are refused before anything is written, also when listed with
+// a valid one; the running program's own registration is recognised as such.
+int check_registration() {
+  const wchar_t* classes = L"Software\\Classes";
+  const char* invalid[] = {"",        "1abc",  "a b",   "tal\\vern", "tal/vern", "talvern:",
+                           "ünicode", "UPPER", "-dash", "a\"b",      "a%1",      ".dot"};
+  for (const char* name : invalid) {
+    const DWORD before = subkey_count(HKEY_CURRENT_USER, classes);
+    shell::deep_link::Registration r{"com.example.test", "Test", {"validfirst", name}};
+    auto done = shell::deep_link::register_schemes(r);
+    WIN32_CHECK(!done, std::string("accepted \"") + name + "\"");
+    WIN32_CHECK(subkey_count(HKEY_CURRENT_USER, classes) == before,
+                std::string("wrote a key for \"") + name + "\"");
+  }
+
+  shell::deep_link::Registration own{"com.example.self", "Test", {"orvaneselftest"}};
+  auto before = shell::deep_link::is_registered(own, "orvaneselftest");
+  WIN32_CHECK(before && !before.value(), "registered before registering");
+  WIN32_CHECK(static_cast<bool>(shell::deep_link::register_schemes(own)), "own registration");
+  auto after = shell::deep_link::is_registered(own, "orvaneselftest");
+  WIN32_CHECK(after && after.value(), "own registration not recognised");
+  WIN32_CHECK(static_cast<bool>(shell::deep_link::unregister_scheme(own, "orvaneselftest")),
+              "unregister");
+  WIN32_CHECK(subkey_count(HKEY_CURRENT_USER, L"Software\\Classes\\orvaneselftest") == 0,
+              "key left after unregistering");
+  return win32_test::exit_status();
+}
+
+std::optional<std::wstring> registry_string(HKEY root, const std::wstring& path) {
+  wchar_t buf[2048];
+  DWORD bytes = sizeof buf;
+  if (::RegGetValueW(root, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buf, &bytes) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(buf);
+}
+
+// launch <scheme> <links-file> <record-dir>: does what the system does when a link of the scheme
+// is opened: takes HKCU\Software\Classes\<scheme>\shell\open\command, puts the link in place of
+// %1 and starts that command line. One line of the file is one link; the handler's record for
+// line N goes to <record-dir>\N.json.
+int launch(const Args& argv) {
+  if (argv.size() != 5) return 64;
+  const auto command = registry_string(
+      HKEY_CURRENT_USER, shell::deep_link::url_protocol_key(argv[2]) + L"\\shell\\open\\command");
+  if (!command) {
+    std::fprintf(stderr, "no command registered for %s\n", argv[2].c_str());
+    return 2;
+  }
+  std::ifstream links(std::filesystem::path(to_utf16(argv[3])), std::ios::binary);
+  const std::filesystem::path records(to_utf16(argv[4]));
+  std::string link;
+  for (int n = 0; std::getline(links, link); ++n) {
+    std::wstring line = *command;
+    const std::size_t at = line.find(L"%1");
+    if (at == std::wstring::npos) return 3;
+    line.replace(at, 2, to_utf16(link));
+    const std::wstring record = (records / (std::to_string(n) + ".json")).wstring();
+    ::SetEnvironmentVariableW(L"ORVANE_ARGS_RECORD", record.c_str());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          &pi)) {
+      std::fprintf(stderr, "cannot start line %d\n", n);
+      return 4;
+    }
+    shell::win32::UniqueHandle process(pi.hProcess);
+    shell::win32::UniqueHandle thread(pi.hThread);
+    if (::WaitForSingleObject(process.get(), 20000) != WAIT_OBJECT_0) {
+      ::TerminateProcess(process.get(), 1);
+      std::fprintf(stderr, "line %d: the handler did not end\n", n);
+      return 5;
+    }
+  }
+  return 0;
+}
+
+// window-state <identifier> <out>: the path is the roaming folder's (%APPDATA%), then the
+// identifier, then the file name. A file is written there, so the test can find it from Linux,
+// and the path goes to <out>.
+int check_window_state(const Args& argv) {
+  if (argv.size() != 4) return 64;
+  const auto path = shell::window_state::window_state_file_path(argv[2]);
+  WIN32_CHECK(path.has_value(), "no path");
+  if (!path) return win32_test::exit_status();
+  wchar_t appdata[MAX_PATH];
+  const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", appdata, MAX_PATH);
+  WIN32_CHECK(n > 0 && n < MAX_PATH, "APPDATA unset");
+  const std::filesystem::path expected =
+      std::filesystem::path(appdata) / to_utf16(argv[2]) / L".window-state.json";
+  WIN32_CHECK(*path == expected,
+              "path " + to_utf8(path->wstring()) + ", expected " + to_utf8(expected.wstring()));
+
+  for (const char* bad : {"", ".", "..", "..\\escape", "a/b", "c:x", "trailing."}) {
+    WIN32_CHECK(!shell::window_state::window_state_file_path(bad).has_value(),
+                std::string("path for identifier \"") + bad + "\"");
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(path->parent_path(), ec);
+  std::ofstream(*path, std::ios::binary) << "{}\n";
+  std::ofstream(std::filesystem::path(to_utf16(argv[3])), std::ios::binary)
+      << to_utf8(path->wstring()) << '\n';
+  return win32_test::exit_status();
+}
+
+// set-handler <scheme>...: makes print_args.exe the system-wide handler of the schemes (what the
+// browser or mail program would be), for the opener to find.
+int set_handler(const Args& argv) {
+  const std::wstring command = L"\"" + sibling(L"print_args.exe") + L"\" \"%1\"";
+  for (std::size_t i = 2; i < argv.size(); ++i) {
+    const std::wstring path =
+        L"Software\\Classes\\" + to_utf16(argv[i]) + L"\\shell\\open\\command";
+    shell::win32::UniqueKey key;
+    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          key.put(), nullptr) != ERROR_SUCCESS) {
+      return 2;
+    }
+    const auto bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
+    if (::RegSetValueExW(key.get(), nullptr, 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(command.c_str()), bytes) != ERROR_SUCCESS) {
+      return 3;
+    }
+  }
+  return 0;
+}
+
+// open <url-file>: one URL (UTF-8) through the opener; exit 0 when it was handed out, 2 when
+// refused.
+int open_url(const Args& argv) {
+  if (argv.size() != 3) return 64;
+  std::ifstream in(std::filesystem::path(to_utf16(argv[2])), std::ios::binary);
+  std::string url;
+  std::getline(in, url);
+  auto opened = shell::open_with_default_handler(url);
+  if (!opened) {
+    std::fprintf(stderr, "refused: %s\n", opened.error().message.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  // The wide command line: the C runtime's argv would lose non-ASCII arguments.
+  const Args argv = shell::win32::process_arguments();
+  const std::string group = argv.size() > 1 ? argv[1] : "";
+  if (group == "stack") return check_stack();
+  if (group == "names") return check_names();
+  if (group == "registration") return check_registration();
+  if (group == "register") return register_schemes(argv);
+  if (group == "launch") return launch(argv);
+  if (group == "window-state") return check_window_state(argv);
+  if (group == "set-handler") return set_handler(argv);
+  if (group == "open") return open_url(argv);
+  std::fprintf(stderr, "unknown check group \"%s\"\n", group.c_str());
+  return 64;
+}
