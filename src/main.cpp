@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/app_config.h"
 #include "deep_link/deep_link_service.h"
@@ -31,7 +32,10 @@ namespace {
 int main(int argc, char** argv) {
   shell::Shell shell;
   shell.register_service(
-      std::make_unique<shell::SingleInstanceService>(&orvane::host::on_second_instance));
+      std::make_unique<shell::single_instance::SingleInstanceService>(
+          [](shell::AppHandle& app, std::vector<std::string> args, std::string cwd) {
+            orvane::host::on_second_instance(app, args, cwd);
+          }));
   shell.register_service(std::make_unique<shell::DeepLinkService>());
   shell.register_service(std::make_unique<shell::WindowStateService>());
   shell.register_service(std::make_unique<shell::OpenerService>());
