@@ -1,0 +1,169 @@
+#include "window_state/window_state_service.h"
+
+#include <algorithm>
+
+#include "atomic_file.h"  // the platform's crash-safe write and whole-file read
+#include "window_state/state_file.h"
+#include "window_state/tracking.h"
+#include "window_state_path.h"  // the platform's location of the file
+
+namespace shell {
+namespace {
+
+using namespace window_state;
+
+// A state file is a few hundred bytes per window; anything far larger is not ours.
+constexpr std::size_t max_file_bytes = 1 << 20;
+
+bool listed(const std::vector<std::string>& labels, std::string_view label) {
+  return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+Observed observe(const WindowGeometry& g) {
+  Observed o;
+  o.position = {g.position.x, g.position.y};
+  o.inner_size = {g.inner_size.width, g.inner_size.height};
+  o.normal_position = {g.normal_position.x, g.normal_position.y};
+  o.normal_inner_size = {g.normal_inner_size.width, g.normal_inner_size.height};
+  o.maximized = g.maximized;
+  o.minimized = g.minimized;
+  o.visible = g.visible;
+  o.decorated = g.decorated;
+  o.fullscreen = g.fullscreen;
+  return o;
+}
+
+// Runs the plan's steps on the window; a step the window refuses is skipped.
+void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
+  const auto geometry = window.geometry();
+  if (!geometry) return;
+  std::vector<Area> areas;
+  for (const Rect& r : window.monitors()) areas.push_back({r.x, r.y, r.width, r.height});
+  std::optional<Size> minimum;
+  if (auto m = window.min_inner_size()) minimum = Size{m->width, m->height};
+
+  const WindowGeometry& g = geometry.value();
+  const CurrentState current{g.maximized, g.fullscreen, g.decorated, g.visible};
+  for (const RestoreStep& step :
+       restore_steps(plan_restore(saved, areas, minimum, aspects), current)) {
+    using Kind = RestoreStep::Kind;
+    switch (step.kind) {
+      case Kind::set_decorations:
+        (void)window.set_decorations(step.on);
+        break;
+      case Kind::leave_fullscreen:
+        (void)window.set_fullscreen(false);
+        break;
+      case Kind::unmaximize:
+        (void)window.unmaximize();
+        break;
+      case Kind::set_inner_size:
+        (void)window.set_inner_size({step.size.width, step.size.height});
+        break;
+      case Kind::set_position:
+        (void)window.set_position({step.point.x, step.point.y});
+        break;
+      case Kind::maximize:
+        (void)window.maximize();
+        break;
+      case Kind::enter_fullscreen:
+        (void)window.set_fullscreen(true);
+        break;
+      case Kind::show:
+        (void)window.show();
+        break;
+      case Kind::hide:
+        (void)window.hide();
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+Result<void> WindowStateService::start(AppHandle& app) {
+  path_ = window_state_file_path(app.config().identifier);
+  if (!path_) return ok();
+  if (auto text = read_whole_file(*path_, max_file_bytes)) {
+    saved_ = parse_state_file(*text).value_or(WindowStates{});
+  }
+  return ok();
+}
+
+void WindowStateService::on_window_created(AppHandle& app, Window window) {
+  (void)app;
+  const std::string label = window.label();
+  if (listed(settings_.never_tracked, label)) return;
+  if (!listed(settings_.not_restored_at_creation, label)) {
+    if (auto it = saved_.find(label); it != saved_.end())
+      apply(window, it->second, settings_.aspects);
+  }
+  Tracked& tracked = tracked_.insert_or_assign(label, Tracked{window, std::nullopt}).first->second;
+  record(tracked);
+  // The last report before the window goes is what the exit writes.
+  window.on_event([this, label](const WindowEvent&) {
+    if (auto it = tracked_.find(label); it != tracked_.end()) record(it->second);
+  });
+}
+
+void WindowStateService::record(Tracked& tracked) {
+  if (auto g = tracked.window.geometry())
+    tracked.state = next_state(tracked.state, observe(g.value()));
+}
+
+Result<void> WindowStateService::save() {
+  if (!path_) return Error{"no location for the window-state file"};
+  WindowStates states = saved_;
+  for (auto& [label, tracked] : tracked_) {
+    record(tracked);
+    if (tracked.state) states.insert_or_assign(label, *tracked.state);
+  }
+  if (auto written = replace_file_atomically(*path_, serialize_state_file(states)); !written) {
+    return written;
+  }
+  saved_ = std::move(states);
+  return ok();
+}
+
+void WindowStateService::on_exit(AppHandle& app) {
+  (void)app;
+  (void)save();  // nothing more can be done about a failed write at exit
+}
+
+Result<void> WindowStateService::restore(Window& window, std::string_view label) {
+  const auto it = saved_.find(label);
+  if (it == saved_.end()) return Error{"no saved state for " + std::string(label)};
+  if (!window.alive()) return Error{"the window is gone"};
+  apply(window, it->second, settings_.aspects);
+  return ok();
+}
+
+std::vector<Command> WindowStateService::commands() {
+  std::vector<Command> out;
+  out.push_back({"window-state:save-window-state", "Saves the state of every tracked window now",
+                 [this](const CommandContext&, const nlohmann::json&) -> Result<nlohmann::json> {
+                   if (auto saved = save(); !saved) return saved.error();
+                   return nlohmann::json(nullptr);
+                 }});
+  out.push_back(
+      {"window-state:restore-state",
+       "Applies a window's saved state (args: {label}, default: the asking window)",
+       [this](const CommandContext& context, const nlohmann::json& args) -> Result<nlohmann::json> {
+         std::string label = context.window.label();
+         if (args.is_object() && args.contains("label")) {
+           if (!args["label"].is_string()) return Error{"label must be a string"};
+           label = args["label"].get<std::string>();
+         }
+         std::optional<Window> window = context.app.get_window(label);
+         if (!window) return Error{"no window labelled " + label};
+         if (auto restored = restore(*window, label); !restored) return restored.error();
+         return nlohmann::json(nullptr);
+       }});
+  out.push_back({"window-state:filename", "The name of the window-state file",
+                 [](const CommandContext&, const nlohmann::json&) -> Result<nlohmann::json> {
+                   return nlohmann::json(std::string(window_state_file_name));
+                 }});
+  return out;
+}
+
+}  // namespace shell

@@ -1,0 +1,323 @@
+// The window-state service against the shell's real application state and a scripted window:
+// what it applies at creation, what it follows, what it writes at exit, and its commands.
+#include "window_state/window_state_service.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "window_impl.h"
+#include "window_state/state_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+using window_state::parse_state_file;
+using window_state::serialize_state_file;
+
+// A window whose geometry the test sets, recording the calls the service makes.
+class ScriptedWindow final : public WindowImpl {
+ public:
+  explicit ScriptedWindow(std::string label) : label_(std::move(label)) {}
+
+  WindowGeometry g;
+  std::vector<Rect> work_areas = {{0, 0, 1920, 1040}};
+  std::optional<LogicalSize> minimum = LogicalSize{1000, 640};
+  std::vector<std::string> calls;
+  bool gone = false;
+
+  // What the window manager does on its own: the user moved, resized or maximized it.
+  void user_sets(WindowGeometry next, WindowEventKind kind) {
+    g = next;
+    for (auto& h : handlers_) h(WindowEvent{kind});
+  }
+  void destroy() {
+    for (auto& h : handlers_) h(WindowEvent{WindowEventKind::destroyed});
+    gone = true;
+  }
+
+  const std::string& label() const override { return label_; }
+  bool alive() const override { return !gone; }
+  Result<void> navigate(const Url&) override { return ok(); }
+  Result<void> unminimize() override { return note("unminimize"); }
+  Result<void> minimize() override { return note("minimize"); }
+  Result<void> set_focus() override { return note("set_focus"); }
+  Result<void> maximize() override {
+    g.maximized = true;
+    return note("maximize");
+  }
+  Result<void> unmaximize() override {
+    g.maximized = false;
+    return note("unmaximize");
+  }
+  Result<void> show() override {
+    g.visible = true;
+    return note("show");
+  }
+  Result<void> hide() override {
+    g.visible = false;
+    return note("hide");
+  }
+  Result<void> close() override { return note("close"); }
+  Result<void> set_fullscreen(bool on) override {
+    g.fullscreen = on;
+    return note(on ? "fullscreen" : "unfullscreen");
+  }
+  Result<void> set_decorations(bool on) override {
+    g.decorated = on;
+    return note(on ? "decorated" : "undecorated");
+  }
+  Result<void> set_inner_size(LogicalSize s) override {
+    g.normal_inner_size = s;
+    if (!g.maximized && !g.fullscreen) g.inner_size = s;
+    return note("size " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
+  }
+  Result<void> set_position(LogicalPosition p) override {
+    g.normal_position = p;
+    if (!g.maximized && !g.fullscreen) g.position = p;
+    return note("move " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+  }
+  Result<void> set_title(const std::string&) override { return ok(); }
+  Result<void> add_init_script(const std::string&) override { return ok(); }
+  Result<WindowGeometry> geometry() const override { return g; }
+  Result<std::string> current_url() const override { return std::string(); }
+  std::string title() const override { return {}; }
+  std::vector<Rect> monitors() const override { return work_areas; }
+  std::optional<LogicalSize> min_inner_size() const override { return minimum; }
+  void on_event(std::function<void(const WindowEvent&)> handler) override {
+    handlers_.push_back(std::move(handler));
+  }
+  Result<void> open(const Url&) override { return ok(); }
+  void run_bridge_script(const std::string&) override {}
+  void add_page_listener(ListenerId) override {}
+  bool take_page_listener(ListenerId) override { return false; }
+
+ private:
+  Result<void> note(std::string call) {
+    calls.push_back(std::move(call));
+    return ok();
+  }
+  std::string label_;
+  std::vector<std::function<void(const WindowEvent&)>> handlers_;
+};
+
+// As the main window is created: maximized, 1440 x 900 when restored, placed by the system.
+WindowGeometry created_maximized() {
+  WindowGeometry g;
+  g.position = {0, 0};
+  g.inner_size = g.normal_inner_size = {1440, 900};
+  g.maximized = true;
+  return g;
+}
+
+WindowGeometry normal(double x, double y, double w, double h) {
+  WindowGeometry g;
+  g.position = g.normal_position = {x, y};
+  g.inner_size = g.normal_inner_size = {w, h};
+  return g;
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class WindowStateServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "wss-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    state_->config.identifier = "com.talvernfunded.terminal";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path file() const { return root_ / "config/com.talvernfunded.terminal/.window-state.json"; }
+
+  std::shared_ptr<ScriptedWindow> create(WindowStateService& service, const std::string& label,
+                                         WindowGeometry g) {
+    auto w = std::make_shared<ScriptedWindow>(label);
+    w->g = g;
+    windows_.push_back(w);
+    state_->add_window(w);
+    service.on_window_created(app_, Window(w));
+    return w;
+  }
+
+  Result<nlohmann::json> call(WindowStateService& service, const std::string& name,
+                              const std::shared_ptr<ScriptedWindow>& asking,
+                              const nlohmann::json& args = nullptr) {
+    for (auto& command : service.commands()) {
+      if (command.name == name) {
+        CommandContext context{app_, Window(asking), "app://localhost"};
+        return command.handler(context, args);
+      }
+    }
+    return Error{"no command " + name};
+  }
+
+  fs::path root_;
+  std::shared_ptr<AppState> state_ = std::make_shared<AppState>();
+  AppHandle app_ = state_->handle();
+  std::vector<std::shared_ptr<ScriptedWindow>> windows_;
+};
+
+TEST_F(WindowStateServiceTest, FirstRunWritesWhatTheUserLeft) {
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  EXPECT_EQ(service.file(), file());
+  auto main = create(service, "main", created_maximized());
+  EXPECT_TRUE(main->calls.empty());  // nothing saved: the window keeps its options
+  EXPECT_FALSE(fs::exists(file()));
+
+  main->user_sets(normal(200, 100, 1440, 900), WindowEventKind::state_changed);
+  main->user_sets(normal(250, 120, 1500, 950), WindowEventKind::resized);
+  service.on_exit(app_);
+  EXPECT_EQ(read(file()), R"({
+  "main": {
+    "width": 1500,
+    "height": 950,
+    "x": 250,
+    "y": 120,
+    "prev_x": 250,
+    "prev_y": 120,
+    "maximized": false,
+    "visible": true,
+    "decorated": true,
+    "fullscreen": false
+  }
+}
+)");
+}
+
+TEST_F(WindowStateServiceTest, AMaximizedWindowIsRestoredWithItsNormalBounds) {
+  write(file(),
+        serialize_state_file({{"main", {1200, 800, 100, 50, 0, 0, true, true, true, false}}}));
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  auto main = create(service, "main", created_maximized());
+  EXPECT_EQ(main->calls,
+            (std::vector<std::string>{"unmaximize", "size 1200x800", "move 100,50", "maximize"}));
+
+  // Maximized on the monitor, the window reports its normal bounds separately.
+  WindowGeometry maximized = main->g;
+  maximized.position = {0, 0};
+  maximized.inner_size = {1920, 1003};
+  main->user_sets(maximized, WindowEventKind::resized);
+  service.on_exit(app_);
+  EXPECT_EQ(
+      parse_state_file(read(file())),
+      (window_state::WindowStates{{"main", {1200, 800, 100, 50, 0, 0, true, true, true, false}}}));
+}
+
+TEST_F(WindowStateServiceTest, RestoreIsSoundOnAnotherSetOfMonitors) {
+  // Saved on a monitor that is gone, smaller than the window may be, not maximized.
+  write(file(), serialize_state_file(
+                    {{"main", {800, 500, 2400, 300, 2400, 300, false, true, true, false}}}));
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  auto main = create(service, "main", created_maximized());
+  EXPECT_EQ(main->calls, (std::vector<std::string>{"unmaximize", "size 1000x640"}));
+}
+
+TEST_F(WindowStateServiceTest, AMalformedFileIsNoStateAndIsReplacedAtExit) {
+  for (const std::string bad : {"{not json", "", "[1,2]", "{\"main\": {\"width\": 1}}"}) {
+    SCOPED_TRACE(bad);
+    write(file(), bad);
+    WindowStateService service;
+    ASSERT_TRUE(service.start(app_).ok());
+    auto main = create(service, "main", created_maximized());
+    EXPECT_TRUE(main->calls.empty());
+    EXPECT_EQ(read(file()), bad);  // untouched until the exit
+    service.on_exit(app_);
+    const auto written = parse_state_file(read(file()));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->count("main"), 1u);
+    state_->window_destroyed(main.get());
+  }
+}
+
+TEST_F(WindowStateServiceTest, TheExitKeepsOtherEntriesAndTheLastStateOfClosedWindows) {
+  const window_state::WindowState other{640, 480, 5, 5, 5, 5, false, false, true, false};
+  write(file(), serialize_state_file({{"other", other}}));
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  auto main = create(service, "main", normal(10, 20, 1100, 700));
+  main->user_sets(normal(30, 40, 1150, 720), WindowEventKind::moved);
+  main->destroy();  // closed before the exit steps run
+  service.on_exit(app_);
+  EXPECT_EQ(
+      parse_state_file(read(file())),
+      (window_state::WindowStates{{"main", {1150, 720, 30, 40, 30, 40, false, true, true, false}},
+                                  {"other", other}}));
+}
+
+TEST_F(WindowStateServiceTest, OnlyTheExitAndTheSaveCommandWrite) {
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  auto main = create(service, "main", normal(10, 20, 1100, 700));
+  main->user_sets(normal(30, 40, 1150, 720), WindowEventKind::moved);
+  // A fatal start-up ends the process here, without the exit steps: nothing was written.
+  EXPECT_FALSE(fs::exists(file()));
+
+  auto saved = call(service, "window-state:save-window-state", main);
+  ASSERT_TRUE(saved.ok()) << saved.error().message;
+  EXPECT_EQ(parse_state_file(read(file()))->at("main").x, 30);
+}
+
+TEST_F(WindowStateServiceTest, Commands) {
+  write(file(),
+        serialize_state_file({{"main", {1200, 800, 100, 50, 100, 50, false, true, true, false}}}));
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  auto main = create(service, "main", normal(10, 20, 1100, 700));
+  main->calls.clear();
+  main->user_sets(normal(300, 200, 1300, 900), WindowEventKind::moved);
+
+  const auto name = call(service, "window-state:filename", main);
+  ASSERT_TRUE(name.ok());
+  EXPECT_EQ(name.value(), ".window-state.json");
+
+  ASSERT_TRUE(call(service, "window-state:restore-state", main).ok());
+  EXPECT_EQ(main->calls, (std::vector<std::string>{"size 1200x800", "move 100,50"}));
+  EXPECT_TRUE(call(service, "window-state:restore-state", main, {{"label", "main"}}).ok());
+  EXPECT_FALSE(call(service, "window-state:restore-state", main, {{"label", "nothing"}}).ok());
+  EXPECT_FALSE(call(service, "window-state:restore-state", main, {{"label", 7}}).ok());
+}
+
+TEST_F(WindowStateServiceTest, SettingsLeaveWindowsAlone) {
+  const window_state::WindowState saved{1200, 800, 100, 50, 100, 50, false, true, true, false};
+  write(file(), serialize_state_file({{"main", saved}, {"tool", saved}}));
+  WindowStateSettings settings;
+  settings.never_tracked = {"tool"};
+  settings.not_restored_at_creation = {"main"};
+  WindowStateService service(settings);
+  ASSERT_TRUE(service.start(app_).ok());
+  auto main = create(service, "main", normal(10, 20, 1100, 700));
+  auto tool = create(service, "tool", normal(0, 0, 300, 300));
+  EXPECT_TRUE(main->calls.empty());
+  EXPECT_TRUE(tool->calls.empty());
+  service.on_exit(app_);
+  const auto written = parse_state_file(read(file()));
+  EXPECT_EQ(written->at("main").x, 10);   // tracked and written
+  EXPECT_EQ(written->at("tool"), saved);  // never tracked: its entry stays as it was
+}
+
+}  // namespace
+}  // namespace shell
