@@ -10,7 +10,6 @@
 #include "config/semver.h"
 #include "shell/permission_catalogue.h"
 
-
 namespace orvane::config {
 namespace {
 
