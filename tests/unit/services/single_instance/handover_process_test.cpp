@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "single_instance/posix/handover_client.h"
 #include "single_instance/posix/single_instance.h"
 #include "single_instance/posix/unix_address.h"
@@ -31,9 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::TempDir;
-
-// A generous bound on waits that normally end in milliseconds: reaching it fails the test.
-constexpr auto patience = 20s;
+using namespace testing_support;
 
 // Exit codes of a child that ran claim_instance.
 int exit_code(Claim::Kind kind) {
@@ -49,52 +48,6 @@ int exit_code(Claim::Kind kind) {
   }
   return 99;
 }
-
-// Forks a child that runs `body` and exits with its result. The child first closes every
-// descriptor it inherited except `keep`, so it never holds the parent's lock or sockets.
-pid_t spawn(const std::function<int()>& body, std::vector<int> keep = {}) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  std::sort(keep.begin(), keep.end());
-  unsigned next = 3;
-  for (int fd : keep) {
-    if (static_cast<unsigned>(fd) > next) ::close_range(next, static_cast<unsigned>(fd) - 1, 0);
-    next = static_cast<unsigned>(fd) + 1;
-  }
-  ::close_range(next, ~0u, 0);
-  ::_exit(body());
-}
-
-std::optional<int> exited(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs `context` until `done` holds; false when the patience ran out first.
-bool pump_until(GMainContext* context, const std::function<bool()>& done) {
-  const auto until = Clock::now() + patience;
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    while (g_main_context_iteration(context, FALSE)) {
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// Serves `context` until the child ends; its exit code, or -1 when it did not end in time.
-int pump_until_exit(GMainContext* context, pid_t pid) {
-  std::optional<int> code;
-  if (!pump_until(context, [&] { return (code = exited(pid)).has_value(); })) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  return *code;
-}
-
-int wait_exit(pid_t pid) { return pump_until_exit(g_main_context_default(), pid); }
 
 // A raw client connection to a socket, for peers that do not follow the protocol.
 UniqueFd raw_connect(const std::string& path) {
