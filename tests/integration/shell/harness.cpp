@@ -175,28 +175,34 @@ std::string run_js(WebKitWebView* view, const std::string& body) {
   struct Outcome {
     bool done = false;
     std::string text;
-  } outcome;
+  };
+  // Shared with the callback, which may come after we stopped waiting.
+  auto outcome = std::make_shared<Outcome>();
   webkit_web_view_call_async_javascript_function(
       view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* o = static_cast<Outcome*>(data);
+        std::unique_ptr<std::shared_ptr<Outcome>> owner(
+            static_cast<std::shared_ptr<Outcome>*>(data));
+        Outcome& o = **owner;
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
             WEBKIT_WEB_VIEW(source), result, &error);
         if (value == nullptr) {
-          o->text = std::string("error: ") + (error != nullptr ? error->message : "?");
+          o.text = std::string("error: ") + (error != nullptr ? error->message : "?");
           if (error != nullptr) g_error_free(error);
         } else {
           char* json = jsc_value_to_json(value, 0);
-          o->text = json != nullptr ? json : "undefined";
+          o.text = json != nullptr ? json : "undefined";
           g_free(json);
           g_object_unref(value);
         }
-        o->done = true;
+        o.done = true;
       },
-      &outcome);
-  if (!pump_until([&] { return outcome.done; })) return "error: timed out";
-  return outcome.text;
+      new std::shared_ptr<Outcome>(outcome));
+  // A call made while the document is being replaced can be dropped by the engine: give up on
+  // it after a while; callers that poll then simply ask again.
+  if (!pump_until([&] { return outcome->done; }, 5s)) return "error: timed out";
+  return outcome->text;
 }
 
 bool wait_loaded(WebKitWebView* view) {

@@ -41,7 +41,7 @@ WebKitWebView* web_view_of(GtkWindow* window);
 unsigned long xid_of(GtkWindow* window);
 
 // Runs `body` as an async function in the page's top frame and waits for its result: the
-// result as JSON text, or "error: <message>".
+// result as JSON text, or "error: <message>" (also after 5 s without an answer).
 std::string run_js(WebKitWebView* view, const std::string& body);
 // Waits until the view is not loading.
 bool wait_loaded(WebKitWebView* view);

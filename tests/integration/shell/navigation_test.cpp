@@ -43,6 +43,13 @@ class Navigation : public ::testing::Test {
     return view;
   }
   std::string title_of(WebKitWebView* view) { return run_js(view, "return document.title;"); }
+  std::string diagnosis(WebKitWebView* view) {
+    std::string out = "view at " + std::string(webkit_web_view_get_uri(view)) + "; hook:";
+    for (const auto& c : hook.calls) out += " " + c;
+    out += "; server:";
+    for (const auto& r : server.requests()) out += " " + r;
+    return out;
+  }
 
   HttpServer server;
   Hook hook;
@@ -119,7 +126,7 @@ TEST_F(Navigation, AllowedRedirectIsAskedForEachUrlOnce) {
     WebKitWebView* view = open(app, "nav-redirect-ok", "/page");
     ASSERT_NE(view, nullptr);
     run_js(view, "location = '/go';");
-    ASSERT_TRUE(pump_until([&] { return title_of(view) == "\"target\""; }));
+    ASSERT_TRUE(pump_until([&] { return title_of(view) == "\"target\""; })) << diagnosis(view);
     EXPECT_EQ(hook.calls, (std::vector<std::string>{server.url("127.0.0.1", "/page"),
                                                     server.url("127.0.0.1", "/go"), target}));
   });

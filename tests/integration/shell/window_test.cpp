@@ -2,6 +2,8 @@
 // with 1440 x 900 as the restored inner size, the minimum inner size, minimize, restore and focus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "harness.h"
 
 namespace shell::test {
@@ -40,7 +42,9 @@ TEST(WindowGeometry, MaximizedAtCreationRestoresTo1440x900AndKeepsTheMinimum) {
     EXPECT_NE(command_output("xprop -id " + std::to_string(xid) + " WM_NORMAL_HINTS")
                   .find("minimum size: 1000 by 640"),
               std::string::npos);
-    command_output("import -window root '" + (desktop().root / "maximized.png").string() + "'");
+    command_output("import -window root '" +
+                   (std::filesystem::current_path() / "shell-geometry-maximized.png").string() +
+                   "'");
 
     ASSERT_TRUE(w.unmaximize().ok());
     ASSERT_TRUE(pump_until([&] {
@@ -63,7 +67,9 @@ TEST(WindowGeometry, MaximizedAtCreationRestoresTo1440x900AndKeepsTheMinimum) {
     XGeometry s = client_size(xid);
     EXPECT_GE(s.width, 1000);
     EXPECT_GE(s.height, 640);
-    command_output("import -window root '" + (desktop().root / "restored.png").string() + "'");
+    command_output("import -window root '" +
+                   (std::filesystem::current_path() / "shell-geometry-restored.png").string() +
+                   "'");
   });
 }
 
