@@ -8,6 +8,7 @@
 // Every benchmark reports items_per_second, one item being one link or one URL of its mix.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,18 @@ std::vector<std::string> app_urls() {
   return out;
 }
 
+// items_per_second, plus the mix's size so that time per item can be read off any aggregate.
+void count_items(benchmark::State& state, std::size_t per_iteration) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * per_iteration));
+  state.counters["items"] = static_cast<double>(per_iteration);
+}
+
+// The fastest repetition: outside load only ever adds time, so it is the steadiest figure on a
+// shared machine.
+double fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 void BM_Parse(benchmark::State& state, std::vector<std::string> texts) {
   for (auto _ : state) {
     for (const std::string& text : texts) {
@@ -80,7 +93,7 @@ void BM_Parse(benchmark::State& state, std::vector<std::string> texts) {
       benchmark::DoNotOptimize(url);
     }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
+  count_items(state, texts.size());
 }
 
 void BM_ParseAndTranslate(benchmark::State& state) {
@@ -92,7 +105,7 @@ void BM_ParseAndTranslate(benchmark::State& state) {
       benchmark::DoNotOptimize(app_url);
     }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
+  count_items(state, texts.size());
 }
 
 void BM_Translate(benchmark::State& state) {
@@ -103,7 +116,7 @@ void BM_Translate(benchmark::State& state) {
       benchmark::DoNotOptimize(app_url);
     }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * links.size()));
+  count_items(state, links.size());
 }
 
 void BM_Decide(benchmark::State& state, const BrandProfile* profile) {
@@ -113,17 +126,18 @@ void BM_Decide(benchmark::State& state, const BrandProfile* profile) {
       benchmark::DoNotOptimize(decide_navigation(*profile, url));
     }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * urls.size()));
+  count_items(state, urls.size());
 }
 
-BENCHMARK_CAPTURE(BM_Parse, links, deep_links());
-BENCHMARK(BM_ParseAndTranslate);
-BENCHMARK(BM_Translate)->Name("BM_Translate/parsed");
-BENCHMARK_CAPTURE(BM_Parse, app_urls, app_urls());
-BENCHMARK_CAPTURE(BM_Parse, navigation, navigation_urls(funded_profile()));
-BENCHMARK_CAPTURE(BM_Decide, funded, &funded_profile());
-BENCHMARK_CAPTURE(BM_Decide, norvue, &norvue_profile());
-BENCHMARK_CAPTURE(BM_Decide, default, &default_profile());
+BENCHMARK_CAPTURE(BM_Parse, links, deep_links())->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ParseAndTranslate)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Translate)->Name("BM_Translate/parsed")->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Parse, app_urls, app_urls())->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Parse, navigation, navigation_urls(funded_profile()))
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Decide, funded, &funded_profile())->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Decide, norvue, &norvue_profile())->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Decide, default, &default_profile())->ComputeStatistics("min", fastest);
 
 }  // namespace
 
