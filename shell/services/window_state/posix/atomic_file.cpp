@@ -51,42 +51,32 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
   if (auto made = make_directories(dir); !made) return made;
+  // Writers take turns on the directory itself: it is never renamed, and its descriptor is needed
+  // anyway to make the rename durable.
+  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_fd) return system_error("cannot open", dir);
+  while (::flock(dir_fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return system_error("cannot lock", dir);
+  }
   // One fixed temporary name, so a writer killed half-way leaves no litter: the next writer
   // takes the same file over.
   std::filesystem::path temp = path;
   temp += ".tmp";
-
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  {
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) return system_error("cannot create", temp);
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return system_error("cannot lock", temp);
-    }
-    // Another writer may have renamed this very file into place while we waited for it.
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(fd.get(), &held) != 0) return system_error("cannot stat", temp);
-    if (::lstat(temp.c_str(), &named) != 0 || !same_file(held, named)) continue;
-
-    if (::ftruncate(fd.get(), 0) != 0) return system_error("cannot truncate", temp);
     if (!write_all(fd.get(), contents)) return system_error("cannot write", temp);
     if (::fsync(fd.get()) != 0) return system_error("cannot flush", temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return system_error("cannot replace", path);
-    // The rename itself is durable only once the directory is on disk.
-    Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir_fd || ::fsync(dir_fd.get()) != 0) return system_error("cannot flush", dir);
-    return ok();
   }
-  return Error{"cannot take over " + temp.string() + ": other writers keep replacing it"};
+  if (::rename(temp.c_str(), path.c_str()) != 0) return system_error("cannot replace", path);
+  // The rename itself is durable only once the directory is on disk.
+  if (::fsync(dir_fd.get()) != 0) return system_error("cannot flush", dir);
+  return ok();
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,

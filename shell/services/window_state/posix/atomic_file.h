@@ -15,7 +15,7 @@ namespace shell::window_state {
 // power loss, the path holds either the old contents or the new ones in full: the contents go
 // to a temporary file beside it, which is flushed to disk and renamed over the old file, and
 // then the directory is flushed. Missing directories are created with mode 0700. Writers in
-// several processes take turns on the temporary file.
+// several processes take turns (an flock on the directory).
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view contents);
 
 // The contents of a regular file; nullopt when it is missing, unreadable or larger than
