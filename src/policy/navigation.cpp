@@ -39,7 +39,8 @@ bool navigation_allowed(const BrandProfile& profile, const ada::url_aggregator& 
 }
 
 bool is_external_handler_scheme(std::string_view scheme) noexcept {
-  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+  // The same four the shell hands outside the program for new-window requests.
+  return shell::is_external_handler_scheme(scheme);
 }
 
 NavigationVerdict decide_navigation(const BrandProfile& profile,
