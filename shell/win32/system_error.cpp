@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "win32/handle.h"
@@ -23,7 +24,14 @@ std::string system_error_text(unsigned long code) {
   // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
   std::string out = text.empty() ? std::string("error") : to_utf8(text) + ".";
   out += " (";
-  out += std::to_string(code);
+  if (code > 0xFFFF) {
+    // An HRESULT: read in hexadecimal everywhere.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", code);
+    out += hex;
+  } else {
+    out += std::to_string(code);
+  }
   out += ')';
   return out;
 }

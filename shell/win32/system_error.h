@@ -5,7 +5,8 @@
 
 namespace shell::win32 {
 
-// "The system cannot find the file specified. (2)"; the code alone when there is no text.
+// "The system cannot find the file specified. (2)"; "error (0x80040154)" when the system has no
+// text for it. Also takes HRESULTs.
 std::string system_error_text(unsigned long code);
 
 }  // namespace shell::win32

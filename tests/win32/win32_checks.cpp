@@ -8,18 +8,21 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check.h"
 #include "deep_link/registration.h"
 #include "deep_link/win32/registration_win32.h"
 #include "deep_link/win32/url_protocol.h"
+#include "opener/local_items.h"
 #include "shell/big_stack_thread.h"
 #include "shell/open_external.h"
 #include "single_instance/win32/instance_names.h"
 #include "win32/handle.h"
 #include "win32/process.h"
 #include "win32/utf16.h"
+#include "window_state/win32/atomic_file.h"
 #include "window_state/win32/window_state_path.h"
 
 namespace {
@@ -265,35 +268,121 @@ int check_window_state(const Args& argv) {
   return win32_test::exit_status();
 }
 
-// set-handler <scheme>...: makes print_args.exe the system-wide handler of the schemes (what the
-// browser or mail program would be), for the opener to find.
+// The window-state file's write: folders made, contents replaced whole, no temporary left, and
+// concurrent writers never leave a mixed file for a reader to see.
+int check_state_file() {
+  using shell::window_state::read_whole_file;
+  using shell::window_state::replace_file_atomically;
+  wchar_t tmp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, tmp);
+  const std::filesystem::path root = std::filesystem::path(tmp) / L"orvane-state-file";
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  const std::filesystem::path path = root / L"nested ü" / L".window-state.json";
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+
+  WIN32_CHECK(!read_whole_file(path, 1024), "read a missing file");
+  for (const char* contents : {"first", "second, and longer than the first", "3"}) {
+    auto written = replace_file_atomically(path, contents);
+    WIN32_CHECK(written.ok(), "write: " + (written ? std::string() : written.error().message));
+    WIN32_CHECK(read_whole_file(path, 1024) == std::optional<std::string>(contents),
+                std::string("read back \"") + contents + "\"");
+    WIN32_CHECK(!std::filesystem::exists(temp), "temporary file left");
+  }
+  WIN32_CHECK(!read_whole_file(path, 0), "read past max_bytes");
+  WIN32_CHECK(!read_whole_file(path.parent_path(), 1024), "read a folder");
+
+  // Each write is one letter repeated, then a newline; anything else seen is a torn file.
+  const auto whole = [](const std::string& s) {
+    return s.size() >= 2 && s.back() == '\n' && s.find_first_not_of(s.front()) == s.size() - 1;
+  };
+  constexpr int writers = 4;
+  constexpr int rounds = 40;
+  std::vector<int> failed_writes(writers, 0);
+  int missing = 0;
+  int torn = 0;
+  bool done = false;
+  WIN32_CHECK(replace_file_atomically(path, "z\n").ok(), "first whole write");
+  std::thread reader([&] {
+    while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE)) {
+      auto seen = read_whole_file(path, 1 << 20);
+      if (!seen) {
+        ++missing;
+      } else if (!whole(*seen)) {
+        ++torn;
+      }
+    }
+  });
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < rounds; ++i) {
+        const std::string contents(static_cast<std::size_t>(2000 + 97 * i + w),
+                                   static_cast<char>('a' + w));
+        if (!replace_file_atomically(path, contents + "\n")) ++failed_writes[w];
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  __atomic_store_n(&done, true, __ATOMIC_RELEASE);
+  reader.join();
+  for (int w = 0; w < writers; ++w) {
+    WIN32_CHECK(failed_writes[w] == 0, "writer " + std::to_string(w) + " failed " +
+                                           std::to_string(failed_writes[w]) + " times");
+  }
+  WIN32_CHECK(missing == 0, std::to_string(missing) + " reads found no file");
+  WIN32_CHECK(torn == 0, std::to_string(torn) + " reads saw a mixed file");
+  std::filesystem::remove_all(root, ec);
+  return win32_test::exit_status();
+}
+
+shell::Result<void> set_default(const std::wstring& key, const std::wstring& value) {
+  shell::win32::UniqueKey k;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        k.put(), nullptr) != ERROR_SUCCESS) {
+    return shell::Error{"cannot create " + to_utf8(key)};
+  }
+  const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+  if (::RegSetValueExW(k.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       bytes) != ERROR_SUCCESS) {
+    return shell::Error{"cannot write " + to_utf8(key)};
+  }
+  return shell::ok();
+}
+
+// set-handler <scheme or .extension>...: makes print_args.exe, next to this program, the
+// system-wide handler of the schemes and file types (what the browser, mail program or a
+// document's program would be), for the opener to find.
 int set_handler(const Args& argv) {
   const std::wstring command = L"\"" + sibling(L"print_args.exe") + L"\" \"%1\"";
   for (std::size_t i = 2; i < argv.size(); ++i) {
-    const std::wstring path =
-        L"Software\\Classes\\" + to_utf16(argv[i]) + L"\\shell\\open\\command";
-    shell::win32::UniqueKey key;
-    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                          key.put(), nullptr) != ERROR_SUCCESS) {
-      return 2;
+    std::wstring cls = to_utf16(argv[i]);
+    if (cls.front() == L'.') {
+      const std::wstring type = L"orvane" + cls.substr(1) + L"file";
+      if (!set_default(L"Software\\Classes\\" + cls, type)) return 2;
+      cls = type;
     }
-    const auto bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
-    if (::RegSetValueExW(key.get(), nullptr, 0, REG_SZ,
-                         reinterpret_cast<const BYTE*>(command.c_str()), bytes) != ERROR_SUCCESS) {
-      return 3;
-    }
+    const std::wstring open = L"Software\\Classes\\" + cls + L"\\shell\\open";
+    if (!set_default(open + L"\\command", command)) return 3;
+    // A plain command handler, as a user's own program would be: no DDE conversation first.
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (open + L"\\ddeexec").c_str());
   }
   return 0;
 }
 
-// open <url-file>: one URL (UTF-8) through the opener; exit 0 when it was handed out, 2 when
+// open|open-path|reveal <file>: the text of the file's first line (UTF-8) through the opener as a
+// URL, a local item to open or one to show in its folder; exit 0 when it was handed out, 2 when
 // refused.
-int open_url(const Args& argv) {
+int open_item(const Args& argv) {
   if (argv.size() != 3) return 64;
   std::ifstream in(std::filesystem::path(to_utf16(argv[2])), std::ios::binary);
-  std::string url;
-  std::getline(in, url);
-  auto opened = shell::open_with_default_handler(url);
+  std::string item;
+  std::getline(in, item);
+  const std::string& how = argv[1];
+  auto opened = how == "open"        ? shell::open_with_default_handler(item)
+                : how == "open-path" ? shell::opener::open_path(item)
+                                     : shell::opener::reveal_item_in_dir(item);
   if (!opened) {
     std::fprintf(stderr, "refused: %s\n", opened.error().message.c_str());
     return 2;
@@ -313,8 +402,9 @@ int main() {
   if (group == "register") return register_schemes(argv);
   if (group == "launch") return launch(argv);
   if (group == "window-state") return check_window_state(argv);
+  if (group == "state-file") return check_state_file();
   if (group == "set-handler") return set_handler(argv);
-  if (group == "open") return open_url(argv);
+  if (group == "open" || group == "open-path" || group == "reveal") return open_item(argv);
   std::fprintf(stderr, "unknown check group \"%s\"\n", group.c_str());
   return 64;
 }

@@ -357,42 +357,56 @@ def case_window_state(wine: Wine):
         expect(len(found) == 1, f"{ident}: not in the roaming folder ({found!r})")
 
 
-OPENED = [
+OPENED_URLS = [
     ("https://example.test/pfad?q=ä", "https://example.test/pfad?q=%C3%A4"),
     ("HTTP://Example.TEST/a b", "http://example.test/a%20b"),
     ('mailto:"a b"@example.test?subject=x y', "mailto:%22a%20b%22@example.test?subject=x%20y"),
     ("tel:+1 555 0100", "tel:+1%20555%200100"),
 ]
-REFUSED = ["file:///C:/windows/win.ini", "javascript:alert(1)", "ftp://example.test/",
+REFUSED_URLS = ["file:///C:/windows/win.ini", "javascript:alert(1)", "ftp://example.test/",
            "talvernfunded://section/item", "app://localhost/index.html", "not a url", ""]
 
 
 def case_opener(wine: Wine):
     """The opener hands http, https, mailto and tel URLs to the handler registered for them, as
-    one argument; every other URL is refused and starts nothing."""
-    rc = wine.run("win32_checks.exe", ["set-handler", "http", "https", "mailto", "tel"])
+    one argument, and local items to the handler of their type (a folder for "reveal"); every
+    other URL and every relative or missing path is refused and starts nothing."""
+    rc = wine.run("win32_checks.exe", ["set-handler", "http", "https", "mailto", "tel",
+                                       ".orvanetest", "Folder", "Directory"])
     expect(rc == 0, f"set-handler: exit {rc}")
     out = wine.work / "records"
     out.mkdir(exist_ok=True)
+    items = wine.work / "items ü"
+    items.mkdir(exist_ok=True)
+    doc = items / "doc ü.orvanetest"
+    doc.write_text("x")
 
-    def open_url(url, record):
-        f = wine.work / "url.txt"
-        f.write_bytes(url.encode("utf-8") + b"\n")
-        return wine.run("win32_checks.exe", ["open", windows_path(f)],
+    def hand_out(how, text, record):
+        f = wine.work / "item.txt"
+        f.write_bytes(text.encode("utf-8") + b"\n")
+        return wine.run("win32_checks.exe", [how, windows_path(f)],
                         {"ORVANE_ARGS_RECORD": windows_path(record)})
 
-    for n, url in enumerate(REFUSED):
-        rc = open_url(url, out / f"refused{n}.json")
-        expect(rc == 2, f"{url!r}: exit {rc}, not refused")
-    for n, (url, want) in enumerate(OPENED):
+    refused = [("open", u) for u in REFUSED_URLS] + [
+        ("open-path", "doc.orvanetest"), ("open-path", windows_path(items / "missing.orvanetest")),
+        ("open-path", ""), ("reveal", "doc.orvanetest"), ("reveal", "C:missing"),
+        ("reveal", windows_path(items / "missing.orvanetest"))]
+    for n, (how, text) in enumerate(refused):
+        rc = hand_out(how, text, out / f"refused{n}.json")
+        expect(rc == 2, f"{how} {text!r}: exit {rc}, not refused")
+
+    handed = [("open", url, want) for url, want in OPENED_URLS] + [
+        ("open-path", windows_path(doc), windows_path(doc)),
+        ("reveal", windows_path(doc), windows_path(items))]
+    for n, (how, text, want) in enumerate(handed):
         record = out / f"opened{n}.json"
-        rc = open_url(url, record)
-        expect(rc == 0, f"{url!r}: exit {rc}")
-        rec = json.loads(wait_for(lambda: read_text(record), 20, f"the handler for {url!r}"))
-        print(f"{url!r} -> {rec['args']!r}")
-        expect(rec["args"] == [want], f"{url!r}: handler got {rec['args']!r}, want {[want]!r}")
+        rc = hand_out(how, text, record)
+        expect(rc == 0, f"{how} {text!r}: exit {rc}")
+        rec = json.loads(wait_for(lambda: read_text(record), 20, f"the handler for {text!r}"))
+        print(f"{how} {text!r} -> {rec['args']!r}")
+        expect(rec["args"] == [want], f"{text!r}: handler got {rec['args']!r}, want {[want]!r}")
     left = sorted(p.name for p in out.glob("refused*"))
-    expect(not left, f"a refused URL reached a handler: {left!r}")
+    expect(not left, f"a refused item reached a handler: {left!r}")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

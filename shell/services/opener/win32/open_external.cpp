@@ -4,32 +4,16 @@
 
 #include <windows.h>
 
-#include <objbase.h>
 #include <shellapi.h>
 
 #include "shell/fixed_names.h"
 #include "shell/url.h"
+#include "win32/com_apartment.h"
 #include "win32/system_error.h"
 #include "win32/utf16.h"
 
 namespace shell {
 namespace {
-
-// Shell execution may go through COM handlers; the calling thread keeps whatever apartment it
-// already had.
-class ComApartment {
- public:
-  ComApartment()
-      : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  HRESULT hr_;
-};
 
 // The handler's command line quotes the URL as "%1". The parser already encodes these in
 // special URLs, but opaque ones (mailto:, tel:) keep spaces and quotes, which could end the
@@ -65,7 +49,7 @@ Result<void> open_with_default_handler(std::string_view uri) {
   // The parser's serialization (non-ASCII percent-encoded, hosts in ASCII), made safe to quote.
   const std::wstring target = win32::to_utf16(without_command_line_breakers(url->get_href()));
 
-  ComApartment com;
+  win32::ComApartment com;
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // No error dialog (the caller drops failures silently), and done before the call returns.

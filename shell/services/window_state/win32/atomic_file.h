@@ -1,0 +1,26 @@
+// Whole-file reads and crash-safe replacement for small files that must never be half-written.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/result.h"
+
+namespace shell::window_state {
+
+// Replaces the file at `path` with `contents` so that whenever the process dies, and after a
+// power loss, the path holds either the old contents or the new ones in full: the contents go
+// to a temporary file beside it, which is flushed to disk and renamed over the old file through
+// the same open handle. Missing folders are created. Writers in several processes take turns on
+// the temporary file (it is shared for reading only).
+Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view contents);
+
+// The contents of a regular file; nullopt when it is missing, unreadable or larger than
+// `max_bytes`. Opened with full sharing, so a reader never blocks a writer's rename.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path,
+                                           std::size_t max_bytes);
+
+}  // namespace shell::window_state
