@@ -19,6 +19,7 @@
 #include "shell/big_stack_thread.h"
 #include "shell/open_external.h"
 #include "single_instance/win32/instance_names.h"
+#include "src/user_dirs.h"
 #include "win32/handle.h"
 #include "win32/process.h"
 #include "win32/utf16.h"
@@ -351,6 +352,34 @@ shell::Result<void> set_default(const std::wstring& key, const std::wstring& val
   return shell::ok();
 }
 
+std::string env_utf8(const wchar_t* name) {
+  wchar_t buf[MAX_PATH];
+  const DWORD n = ::GetEnvironmentVariableW(name, buf, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? to_utf8(std::wstring_view(buf, n)) : std::string();
+}
+
+// The shell's user folders are the system's: roaming for configuration and data, local for the
+// cache, the profile, and the temporary folder without its final separator.
+int check_user_dirs() {
+  const struct {
+    const char* what;
+    std::string got;
+    std::string want;
+  } cases[] = {
+      {"config", shell::user_config_dir(), env_utf8(L"APPDATA")},
+      {"data", shell::user_data_dir(), env_utf8(L"APPDATA")},
+      {"cache", shell::user_cache_dir(), env_utf8(L"LOCALAPPDATA")},
+      {"home", shell::user_home_dir(), env_utf8(L"USERPROFILE")},
+      {"temp", shell::temp_dir(), env_utf8(L"TEMP")},
+  };
+  for (const auto& c : cases) {
+    std::printf("%s: %s\n", c.what, c.got.c_str());
+    WIN32_CHECK(!c.want.empty() && c.got == c.want,
+                std::string(c.what) + ": " + c.got + ", want " + c.want);
+  }
+  return win32_test::exit_status();
+}
+
 // set-handler <scheme or .extension>...: makes print_args.exe, next to this program, the
 // system-wide handler of the schemes and file types (what the browser, mail program or a
 // document's program would be), for the opener to find.
@@ -403,6 +432,7 @@ int main() {
   if (group == "launch") return launch(argv);
   if (group == "window-state") return check_window_state(argv);
   if (group == "state-file") return check_state_file();
+  if (group == "user-dirs") return check_user_dirs();
   if (group == "set-handler") return set_handler(argv);
   if (group == "open" || group == "open-path" || group == "reveal") return open_item(argv);
   std::fprintf(stderr, "unknown check group \"%s\"\n", group.c_str());

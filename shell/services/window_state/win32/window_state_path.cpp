@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include <knownfolders.h>
-#include <shlobj.h>
 
+#include "win32/known_folder.h"
 #include "win32/utf16.h"
 
 namespace shell::window_state {
@@ -18,22 +18,14 @@ bool is_single_folder_name(std::wstring_view name) {
          name.back() != L' ';
 }
 
-struct CoTaskText {
-  PWSTR text = nullptr;
-  ~CoTaskText() { ::CoTaskMemFree(text); }
-};
-
 }  // namespace
 
 std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
   const std::wstring folder = win32::to_utf16(identifier);
   if (!is_single_folder_name(folder)) return std::nullopt;
-  CoTaskText roaming;
-  if (FAILED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr,
-                                    &roaming.text))) {
-    return std::nullopt;
-  }
-  std::filesystem::path path(roaming.text);
+  const auto roaming = win32::known_folder_path(FOLDERID_RoamingAppData);
+  if (!roaming) return std::nullopt;
+  std::filesystem::path path(*roaming);
   path /= folder;
   path /= std::wstring(window_state_file_name.begin(), window_state_file_name.end());
   return path;
