@@ -38,40 +38,29 @@ RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_ar
   return plan;
 }
 
-std::vector<RestoreStep> restore_steps(const RestorePlan& plan, const CurrentState& current) {
+std::vector<RestoreStep> restore_steps(const RestorePlan& plan) {
   using Kind = RestoreStep::Kind;
   std::vector<RestoreStep> steps;
-  CurrentState now = current;
+  const auto add = [&steps](Kind kind) { steps.push_back({kind, {}, {}, false}); };
 
-  if (plan.decorated && *plan.decorated != now.decorated) {
-    steps.push_back({Kind::set_decorations, {}, {}, *plan.decorated});
-    now.decorated = *plan.decorated;
-  }
-  // Bounds set on a maximized or full-screen window would not become its normal bounds.
+  if (plan.decorated) steps.push_back({Kind::set_decorations, {}, {}, *plan.decorated});
+  bool maximized_off = false;
+  bool fullscreen_off = false;
   if (plan.inner_size || plan.position) {
-    if (now.fullscreen) {
-      steps.push_back({Kind::leave_fullscreen, {}, {}, false});
-      now.fullscreen = false;
-    }
-    if (now.maximized) {
-      steps.push_back({Kind::unmaximize, {}, {}, false});
-      now.maximized = false;
-    }
+    // Bounds set on a maximized or full-screen window would not become its normal bounds.
+    add(Kind::leave_fullscreen);
+    add(Kind::unmaximize);
+    maximized_off = fullscreen_off = true;
     if (plan.inner_size) steps.push_back({Kind::set_inner_size, *plan.inner_size, {}, false});
     if (plan.position) steps.push_back({Kind::set_position, {}, *plan.position, false});
   }
-  const bool want_maximized = plan.maximized.value_or(current.maximized);
-  if (want_maximized != now.maximized) {
-    steps.push_back({want_maximized ? Kind::maximize : Kind::unmaximize, {}, {}, false});
+  if (plan.maximized && (*plan.maximized || !maximized_off)) {
+    add(*plan.maximized ? Kind::maximize : Kind::unmaximize);
   }
-  const bool want_fullscreen = plan.fullscreen.value_or(current.fullscreen);
-  if (want_fullscreen != now.fullscreen) {
-    steps.push_back(
-        {want_fullscreen ? Kind::enter_fullscreen : Kind::leave_fullscreen, {}, {}, false});
+  if (plan.fullscreen && (*plan.fullscreen || !fullscreen_off)) {
+    add(*plan.fullscreen ? Kind::enter_fullscreen : Kind::leave_fullscreen);
   }
-  if (plan.visible && *plan.visible != now.visible) {
-    steps.push_back({*plan.visible ? Kind::show : Kind::hide, {}, {}, false});
-  }
+  if (plan.visible) add(*plan.visible ? Kind::show : Kind::hide);
   return steps;
 }
 

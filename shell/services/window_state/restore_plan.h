@@ -42,14 +42,6 @@ struct RestorePlan {
 RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_areas,
                          std::optional<Size> min_inner, const Aspects& aspects = {});
 
-// The window as it is before the plan is applied.
-struct CurrentState {
-  bool maximized = false;
-  bool fullscreen = false;
-  bool decorated = true;
-  bool visible = true;
-};
-
 struct RestoreStep {
   enum class Kind {
     set_decorations,
@@ -69,9 +61,12 @@ struct RestoreStep {
   bool operator==(const RestoreStep&) const = default;
 };
 
-// The window calls that carry out `plan`, in order: decorations first (they change the frame),
-// then the normal bounds on a window that is neither maximized nor full-screen, then the states,
-// then visibility. Calls that would change nothing are left out.
-std::vector<RestoreStep> restore_steps(const RestorePlan& plan, const CurrentState& current);
+// The window calls that carry out `plan`, in order: decorations first (they change the frame);
+// the normal bounds on a window taken out of the maximized and full-screen states, so that they
+// become its normal bounds; then the saved states; visibility last. Every state the plan holds is
+// set explicitly, whatever the window reports now: before a window is mapped, toolkits report
+// the state the window manager gave it, not the one requested, and these calls are harmless
+// when they change nothing.
+std::vector<RestoreStep> restore_steps(const RestorePlan& plan);
 
 }  // namespace shell::window_state

@@ -20,30 +20,36 @@ bool known(Size s) { return s.width > 0 && s.height > 0; }
 
 }  // namespace
 
-WindowState next_state(const std::optional<WindowState>& previous, const Observed& now) {
-  WindowState s;
+void WindowTracker::observe(const Observed& now) {
+  const Bounds shown{now.position, now.inner_size};
   const bool normal = !now.maximized && !now.fullscreen && !now.minimized;
-  const auto record = [&s](Point at, Size size) {
-    s.width = to_int<std::uint32_t>(size.width);
-    s.height = to_int<std::uint32_t>(size.height);
-    s.x = to_int<std::int32_t>(at.x);
-    s.y = to_int<std::int32_t>(at.y);
-  };
-  if (normal) {
-    record(now.position, now.inner_size);
-  } else if (known(now.normal_inner_size)) {
-    record(now.normal_position, now.normal_inner_size);
-  } else if (previous) {
-    s.width = previous->width;
-    s.height = previous->height;
-    s.x = previous->x;
-    s.y = previous->y;
-  } else {
-    record(now.position, now.inner_size);  // nothing better is known
+  if (normal && shown != last_normal_) {
+    before_last_normal_ = last_normal_;
+    last_normal_ = shown;
   }
+
+  Bounds bounds = shown;
+  if (!normal) {
+    // Minimized from the normal state: the last normal bounds are the ones, whatever is shown.
+    const bool from_normal = now.minimized && !now.maximized && !now.fullscreen;
+    if (last_normal_ && (from_normal || *last_normal_ != shown)) {
+      bounds = *last_normal_;
+    } else if (before_last_normal_) {
+      bounds = *before_last_normal_;  // the last "normal" bounds were the maximize's own
+    } else if (known(now.normal_inner_size)) {
+      bounds = {now.normal_position, now.normal_inner_size};
+    }
+  }
+
+  WindowState s;
+  s.width = to_int<std::uint32_t>(bounds.size.width);
+  s.height = to_int<std::uint32_t>(bounds.size.height);
+  s.x = to_int<std::int32_t>(bounds.position.x);
+  s.y = to_int<std::int32_t>(bounds.position.y);
+  // While minimized the shown position means nothing (Windows puts it far off-screen).
   if (now.minimized) {
-    s.prev_x = previous ? previous->prev_x : s.x;
-    s.prev_y = previous ? previous->prev_y : s.y;
+    s.prev_x = state_ ? state_->prev_x : s.x;
+    s.prev_y = state_ ? state_->prev_y : s.y;
   } else {
     s.prev_x = to_int<std::int32_t>(now.position.x);
     s.prev_y = to_int<std::int32_t>(now.position.y);
@@ -52,7 +58,7 @@ WindowState next_state(const std::optional<WindowState>& previous, const Observe
   s.fullscreen = now.fullscreen;
   s.visible = now.visible;
   s.decorated = now.decorated;
-  return s;
+  state_ = s;
 }
 
 }  // namespace shell::window_state

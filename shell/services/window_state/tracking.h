@@ -1,4 +1,4 @@
-// Following a window: from what it reports to what the file records.
+// Following a window: from the reports it makes to what the file records.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 namespace shell::window_state {
 
 // What the window reports, in logical pixels: the frame position and inner size as shown, and
-// the bounds it has when neither maximized nor full-screen.
+// the bounds it says it has when neither maximized nor full-screen.
 struct Observed {
   Point position;
   Size inner_size;
@@ -22,11 +22,27 @@ struct Observed {
   bool fullscreen = false;
 };
 
-// The state to record after `now`. A window shown normally gives its bounds as they are. A
-// maximized, full-screen or minimized one gives its normal bounds as the window reports them,
-// or, when it reports none, the last ones recorded, so the user's size survives a maximize.
-// While minimized the shown position means nothing (Windows puts it far off-screen), so the
-// previous one is kept.
-WindowState next_state(const std::optional<WindowState>& previous, const Observed& now);
+// Keeps the window's normal bounds across maximize, full-screen and minimize. Window systems do
+// not order a maximize's new size and its state change: when the size comes first, it looks like
+// a normal resize. So the tracker keeps the last two normal bounds it saw; while the window is
+// maximized (or full screen), the last ones count unless they are the bounds the window has now,
+// in which case they were the maximize's and the ones before count. Only without any history
+// does it take the normal bounds the window itself reports.
+class WindowTracker {
+ public:
+  void observe(const Observed& now);
+  // nullopt before the first report.
+  std::optional<WindowState> state() const { return state_; }
+
+ private:
+  struct Bounds {
+    Point position;
+    Size size;
+    bool operator==(const Bounds&) const = default;
+  };
+  std::optional<Bounds> last_normal_;
+  std::optional<Bounds> before_last_normal_;
+  std::optional<WindowState> state_;
+};
 
 }  // namespace shell::window_state

@@ -35,17 +35,13 @@ Observed observe(const WindowGeometry& g) {
 
 // Runs the plan's steps on the window; a step the window refuses is skipped.
 void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
-  const auto geometry = window.geometry();
-  if (!geometry) return;
+  if (!window.alive()) return;
   std::vector<Area> areas;
   for (const Rect& r : window.monitors()) areas.push_back({r.x, r.y, r.width, r.height});
   std::optional<Size> minimum;
   if (auto m = window.min_inner_size()) minimum = Size{m->width, m->height};
 
-  const WindowGeometry& g = geometry.value();
-  const CurrentState current{g.maximized, g.fullscreen, g.decorated, g.visible};
-  for (const RestoreStep& step :
-       restore_steps(plan_restore(saved, areas, minimum, aspects), current)) {
+  for (const RestoreStep& step : restore_steps(plan_restore(saved, areas, minimum, aspects))) {
     using Kind = RestoreStep::Kind;
     switch (step.kind) {
       case Kind::set_decorations:
@@ -98,17 +94,25 @@ void WindowStateService::on_window_created(AppHandle& app, Window window) {
     if (auto it = saved_.find(label); it != saved_.end())
       apply(window, it->second, settings_.aspects);
   }
-  Tracked& tracked = tracked_.insert_or_assign(label, Tracked{window, std::nullopt}).first->second;
+  Tracked& tracked =
+      tracked_.insert_or_assign(label, Tracked{window, {}, std::nullopt}).first->second;
   record(tracked);
   // The last report before the window goes is what the exit writes.
-  window.on_event([this, label](const WindowEvent&) {
-    if (auto it = tracked_.find(label); it != tracked_.end()) record(it->second);
+  window.on_event([this, label](const WindowEvent& event) {
+    const auto it = tracked_.find(label);
+    if (it == tracked_.end() || event.kind == WindowEventKind::destroyed) return;
+    record(it->second);
+    if (event.kind == WindowEventKind::close_requested) it->second.closing = true;
   });
 }
 
 void WindowStateService::record(Tracked& tracked) {
-  if (auto g = tracked.window.geometry())
-    tracked.state = next_state(tracked.state, observe(g.value()));
+  const auto g = tracked.window.geometry();
+  if (!g) return;
+  tracked.tracker.observe(observe(g.value()));
+  WindowState next = *tracked.tracker.state();
+  if (tracked.closing && tracked.state) next.visible = tracked.state->visible;
+  tracked.state = next;
 }
 
 Result<void> WindowStateService::save() {

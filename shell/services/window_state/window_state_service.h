@@ -13,6 +13,7 @@
 #include "shell/app.h"
 #include "shell/service.h"
 #include "window_state/restore_plan.h"
+#include "window_state/tracking.h"
 #include "window_state/window_state.h"
 
 namespace shell {
@@ -49,7 +50,10 @@ class WindowStateService final : public Service {
  private:
   struct Tracked {
     Window window;
-    std::optional<window_state::WindowState> state;
+    window_state::WindowTracker tracker;
+    std::optional<window_state::WindowState> state;  // what the file gets
+    // Asked to close: the teardown hides the window, which is not the user's visibility.
+    bool closing = false;
   };
   void record(Tracked& tracked);
 

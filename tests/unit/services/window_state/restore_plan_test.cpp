@@ -90,64 +90,46 @@ TEST(PlanRestore, StatesAndTheAspectsThatAreOff) {
                          std::nullopt}));
 }
 
-TEST(RestoreSteps, NormalBoundsFirstThenStates) {
+TEST(RestoreSteps, NormalBoundsOnANormalWindowThenTheStates) {
   struct Case {
     const char* what;
     RestorePlan plan;
-    CurrentState current;
     std::vector<RestoreStep> steps;
   };
   const Size size{1440, 900};
   const Point pos{100, 50};
   const RestoreStep resize{Kind::set_inner_size, size, {}, false};
   const RestoreStep move{Kind::set_position, {}, pos, false};
-  const CurrentState normal{};
-  const CurrentState created_maximized{true, false, true, true};
+  const RestoreStep decorated{Kind::set_decorations, {}, {}, true};
+  const RestoreStep undecorated{Kind::set_decorations, {}, {}, false};
   const std::vector<Case> cases = {
-      {"normal window, normal state",
+      {"normal",
        {size, pos, false, false, true, true},
-       normal,
-       {resize, move}},
-      {"saved maximized: bounds, then maximize",
+       {decorated, step(Kind::leave_fullscreen), step(Kind::unmaximize), resize, move,
+        step(Kind::show)}},
+      // The window may have been created maximized: its normal bounds are set un-maximized.
+      {"maximized: normal bounds, then maximize",
        {size, pos, true, false, true, true},
-       normal,
-       {resize, move, step(Kind::maximize)}},
-      // The window opens maximized by default: its normal bounds are set un-maximized.
-      {"created maximized, saved maximized",
-       {size, pos, true, false, true, true},
-       created_maximized,
-       {step(Kind::unmaximize), resize, move, step(Kind::maximize)}},
-      {"created maximized, saved normal",
+       {decorated, step(Kind::leave_fullscreen), step(Kind::unmaximize), resize, move,
+        step(Kind::maximize), step(Kind::show)}},
+      {"placed by the system",
        {size, std::nullopt, false, false, true, true},
-       created_maximized,
-       {step(Kind::unmaximize), resize}},
-      {"created maximized, nothing but states saved",
-       {std::nullopt, std::nullopt, true, false, true, true},
-       created_maximized,
-       {}},
-      {"created maximized, only 'not maximized' saved",
-       {std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt},
-       created_maximized,
-       {step(Kind::unmaximize)}},
+       {decorated, step(Kind::leave_fullscreen), step(Kind::unmaximize), resize, step(Kind::show)}},
       {"full screen, undecorated and hidden",
        {size, std::nullopt, false, true, false, false},
-       normal,
-       {{Kind::set_decorations, {}, {}, false},
-        resize,
-        step(Kind::enter_fullscreen),
-        step(Kind::hide)}},
-      {"leaves full screen for the bounds and returns to it",
-       {size, pos, false, true, true, true},
-       {false, true, true, true},
-       {step(Kind::leave_fullscreen), resize, move, step(Kind::enter_fullscreen)}},
-      {"shown and decorated again",
-       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, true, true},
-       {false, false, false, false},
-       {{Kind::set_decorations, {}, {}, true}, step(Kind::show)}},
+       {undecorated, step(Kind::leave_fullscreen), step(Kind::unmaximize), resize,
+        step(Kind::enter_fullscreen), step(Kind::hide)}},
+      {"no bounds: the states alone",
+       {std::nullopt, std::nullopt, true, false, true, true},
+       {decorated, step(Kind::maximize), step(Kind::leave_fullscreen), step(Kind::show)}},
+      {"only 'not maximized'",
+       {std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt},
+       {step(Kind::unmaximize)}},
+      {"nothing", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(restore_steps(c.plan, c.current), c.steps);
+    EXPECT_EQ(restore_steps(c.plan), c.steps);
   }
 }
 

@@ -39,6 +39,13 @@ class ScriptedWindow final : public WindowImpl {
     g = next;
     for (auto& h : handlers_) h(WindowEvent{kind});
   }
+  // The user closes the window: the teardown hides it before it is destroyed.
+  void close_by_user() {
+    for (auto& h : handlers_) h(WindowEvent{WindowEventKind::close_requested});
+    g.visible = false;
+    for (auto& h : handlers_) h(WindowEvent{WindowEventKind::state_changed});
+    destroy();
+  }
   void destroy() {
     for (auto& h : handlers_) h(WindowEvent{WindowEventKind::destroyed});
     gone = true;
@@ -109,12 +116,13 @@ class ScriptedWindow final : public WindowImpl {
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
 };
 
-// As the main window is created: maximized, 1440 x 900 when restored, placed by the system.
+// As the main window is created: asked to open maximized, 1440 x 900 when restored, placed by
+// the system. Not mapped yet, it reports no maximized state (as GTK does): only the request.
 WindowGeometry created_maximized() {
   WindowGeometry g;
   g.position = {0, 0};
   g.inner_size = g.normal_inner_size = {1440, 900};
-  g.maximized = true;
+  g.maximized = false;
   return g;
 }
 
@@ -213,7 +221,8 @@ TEST_F(WindowStateServiceTest, AMaximizedWindowIsRestoredWithItsNormalBounds) {
   ASSERT_TRUE(service.start(app_).ok());
   auto main = create(service, "main", created_maximized());
   EXPECT_EQ(main->calls,
-            (std::vector<std::string>{"unmaximize", "size 1200x800", "move 100,50", "maximize"}));
+            (std::vector<std::string>{"decorated", "unfullscreen", "unmaximize", "size 1200x800",
+                                      "move 100,50", "maximize", "show"}));
 
   // Maximized on the monitor, the window reports its normal bounds separately.
   WindowGeometry maximized = main->g;
@@ -233,7 +242,8 @@ TEST_F(WindowStateServiceTest, RestoreIsSoundOnAnotherSetOfMonitors) {
   WindowStateService service;
   ASSERT_TRUE(service.start(app_).ok());
   auto main = create(service, "main", created_maximized());
-  EXPECT_EQ(main->calls, (std::vector<std::string>{"unmaximize", "size 1000x640"}));
+  EXPECT_EQ(main->calls, (std::vector<std::string>{"decorated", "unfullscreen", "unmaximize",
+                                                   "size 1000x640", "show"}));
 }
 
 TEST_F(WindowStateServiceTest, AMalformedFileIsNoStateAndIsReplacedAtExit) {
@@ -260,7 +270,7 @@ TEST_F(WindowStateServiceTest, TheExitKeepsOtherEntriesAndTheLastStateOfClosedWi
   ASSERT_TRUE(service.start(app_).ok());
   auto main = create(service, "main", normal(10, 20, 1100, 700));
   main->user_sets(normal(30, 40, 1150, 720), WindowEventKind::moved);
-  main->destroy();  // closed before the exit steps run
+  main->close_by_user();  // closed before the exit steps run
   service.on_exit(app_);
   EXPECT_EQ(
       parse_state_file(read(file())),
@@ -295,7 +305,8 @@ TEST_F(WindowStateServiceTest, Commands) {
   EXPECT_EQ(name.value(), ".window-state.json");
 
   ASSERT_TRUE(call(service, "window-state:restore-state", main).ok());
-  EXPECT_EQ(main->calls, (std::vector<std::string>{"size 1200x800", "move 100,50"}));
+  EXPECT_EQ(main->calls, (std::vector<std::string>{"decorated", "unfullscreen", "unmaximize",
+                                                   "size 1200x800", "move 100,50", "show"}));
   EXPECT_TRUE(call(service, "window-state:restore-state", main, {{"label", "main"}}).ok());
   EXPECT_FALSE(call(service, "window-state:restore-state", main, {{"label", "nothing"}}).ok());
   EXPECT_FALSE(call(service, "window-state:restore-state", main, {{"label", 7}}).ok());

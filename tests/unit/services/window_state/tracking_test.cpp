@@ -7,86 +7,109 @@
 namespace shell::window_state {
 namespace {
 
-Observed normal_at(Point p, Size s) {
+// Reports as a window system makes them. `normal` is what the window itself says its normal
+// bounds are; the tracker must not depend on it when it has seen better.
+Observed shown(Point p, Size s) {
   Observed o;
   o.position = o.normal_position = p;
   o.inner_size = o.normal_inner_size = s;
   return o;
 }
+Observed with_state(Observed o, bool maximized, bool fullscreen = false, bool minimized = false) {
+  o.maximized = maximized;
+  o.fullscreen = fullscreen;
+  o.minimized = minimized;
+  return o;
+}
+Observed claiming_normal(Observed o, Point p, Size s) {
+  o.normal_position = p;
+  o.normal_inner_size = s;
+  return o;
+}
 
-TEST(NextState, KeepsTheNormalBoundsThroughMaximizeAndMinimize) {
-  const WindowState before{1200, 800, 100, 50, 100, 50, false, true, true, false};
+const Point user_pos{150, 120};
+const Size user_size{1300, 850};
+const Point screen_origin{0, 0};
+const Size screen{1920, 1061};
+const Point stale_pos{0, 0};
+const Size stale_size{1440, 900};
 
+WindowState expect(std::uint32_t w, std::uint32_t h, std::int32_t x, std::int32_t y,
+                   std::int32_t px, std::int32_t py, bool maximized = false,
+                   bool fullscreen = false) {
+  return {w, h, x, y, px, py, maximized, true, true, fullscreen};
+}
+
+TEST(WindowTracker, KeepsTheNormalBoundsWhicheverOrderTheReportsCome) {
   struct Case {
     const char* what;
-    Observed now;
-    std::optional<WindowState> previous;
-    WindowState expected;
+    std::vector<Observed> reports;
+    WindowState state;
   };
-  Observed maximized = normal_at({0, 0}, {1920, 1003});
-  maximized.maximized = true;
-  maximized.normal_position = {100, 50};
-  maximized.normal_inner_size = {1200, 800};
-
-  Observed maximized_unknown_normal = maximized;
-  maximized_unknown_normal.normal_inner_size = {};
-  maximized_unknown_normal.normal_position = {};
-
-  Observed fullscreen_second_monitor = normal_at({1920, 0}, {1280, 1024});
-  fullscreen_second_monitor.fullscreen = true;
-  fullscreen_second_monitor.decorated = false;
-  fullscreen_second_monitor.normal_position = {2000, 100};
-  fullscreen_second_monitor.normal_inner_size = {1000, 700};
-
-  // Windows reports a minimized window far off-screen.
-  Observed minimized = normal_at({-32000, -32000}, {160, 28});
-  minimized.minimized = true;
-  minimized.normal_position = {100, 50};
-  minimized.normal_inner_size = {1200, 800};
-  Observed minimized_from_maximized = minimized;
-  minimized_from_maximized.maximized = true;
-  Observed minimized_unknown_normal = minimized;
-  minimized_unknown_normal.normal_inner_size = {};
-
-  Observed hidden = normal_at({10.4, 20.6}, {1439.5, 899.49});
-  hidden.visible = false;
-
+  const Observed at_user = shown(user_pos, user_size);
   const std::vector<Case> cases = {
-      {"normal", normal_at({100, 50}, {1200, 800}), std::nullopt, before},
-      {"maximized", maximized, before, {1200, 800, 100, 50, 0, 0, true, true, true, false}},
-      {"maximized, the window does not say its normal bounds",
-       maximized_unknown_normal,
-       before,
-       {1200, 800, 100, 50, 0, 0, true, true, true, false}},
-      {"maximized from the start, nothing known",
-       maximized_unknown_normal,
-       std::nullopt,
-       {1920, 1003, 0, 0, 0, 0, true, true, true, false}},
-      {"full screen on the second monitor",
-       fullscreen_second_monitor,
-       std::nullopt,
-       {1000, 700, 2000, 100, 1920, 0, false, true, false, true}},
-      {"minimized", minimized, before, before},
+      {"normal", {at_user}, expect(1300, 850, 150, 120, 150, 120)},
+      {"moved and resized",
+       {at_user, shown({10.4, 20.6}, {1439.5, 899.49})},
+       expect(1440, 899, 10, 21, 10, 21)},
+      // The maximize's new size comes first and looks like a normal resize; the window's own
+      // account of its normal bounds is right here.
+      {"maximize: size first, then state",
+       {at_user, shown(screen_origin, screen),
+        with_state(claiming_normal(shown(screen_origin, screen), user_pos, user_size), true)},
+       expect(1300, 850, 150, 120, 0, 0, true)},
+      // The state comes first, and the window's account is stale (as GTK's heuristic gets it).
+      {"maximize: state first, then size",
+       {at_user, with_state(claiming_normal(at_user, stale_pos, stale_size), true),
+        with_state(claiming_normal(shown(screen_origin, screen), stale_pos, stale_size), true)},
+       expect(1300, 850, 150, 120, 0, 0, true)},
+      {"maximize and back",
+       {at_user, with_state(shown(screen_origin, screen), true), shown({150, 120}, {1300, 850})},
+       expect(1300, 850, 150, 120, 150, 120)},
+      {"created maximized: the requested size is the normal one",
+       {with_state(claiming_normal(shown(screen_origin, screen), {0, 0}, stale_size), true)},
+       expect(1440, 900, 0, 0, 0, 0, true)},
+      {"requested bounds reported as normal before the window was mapped maximized",
+       {shown(stale_pos, stale_size), shown(screen_origin, screen),
+        with_state(shown(screen_origin, screen), true)},
+       expect(1440, 900, 0, 0, 0, 0, true)},
+      {"full screen on a second monitor",
+       {shown({2000, 100}, {1000, 700}), with_state(shown({1920, 0}, {1280, 1024}), false, true)},
+       expect(1000, 700, 2000, 100, 1920, 0, false, true)},
+      // Windows reports a minimized window far off-screen.
+      {"minimized",
+       {at_user, with_state(shown({-32000, -32000}, {160, 28}), false, false, true)},
+       expect(1300, 850, 150, 120, 150, 120)},
+      // X11 keeps the bounds of a minimized window as they were.
+      {"minimized, bounds kept",
+       {shown({10, 10}, {800, 600}), at_user, with_state(at_user, false, false, true)},
+       expect(1300, 850, 150, 120, 150, 120)},
       {"minimized from maximized",
-       minimized_from_maximized,
-       WindowState{1200, 800, 100, 50, 0, 0, true, true, true, false},
-       {1200, 800, 100, 50, 0, 0, true, true, true, false}},
-      {"minimized, the window does not say its normal bounds", minimized_unknown_normal, before,
-       before},
-      {"hidden, fractional pixels rounded",
-       hidden,
-       std::nullopt,
-       {1440, 899, 10, 21, 10, 21, false, false, true, false}},
+       {at_user, shown(screen_origin, screen), with_state(shown(screen_origin, screen), true),
+        with_state(shown(screen_origin, screen), true, false, true)},
+       expect(1300, 850, 150, 120, 0, 0, true)},
       {"out of range values are clamped",
-       normal_at({-1e12, 1e12}, {-5, 1e12}),
-       std::nullopt,
+       {shown({-1e12, 1e12}, {-5, 1e12})},
        {0, 4294967295u, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647, false, true, true,
         false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(next_state(c.previous, c.now), c.expected);
+    WindowTracker tracker;
+    EXPECT_FALSE(tracker.state().has_value());
+    for (const Observed& o : c.reports) tracker.observe(o);
+    EXPECT_EQ(tracker.state(), c.state);
   }
+}
+
+TEST(WindowTracker, RecordsVisibilityAndDecorations) {
+  WindowTracker tracker;
+  Observed o = shown(user_pos, user_size);
+  o.visible = false;
+  o.decorated = false;
+  tracker.observe(o);
+  EXPECT_FALSE(tracker.state()->visible);
+  EXPECT_FALSE(tracker.state()->decorated);
 }
 
 }  // namespace
