@@ -53,6 +53,11 @@ class Session:
     def __exit__(self, *exc):
         self.close()
 
+    @property
+    def window_state_file(self):
+        """Where the client keeps its window state in this session's home."""
+        return os.path.join(self.home.config, self.brand.bundle_id, ".window-state.json")
+
     def namespace_for(self, address, name):
         """Another hosts namespace, mapping this session's hosts to `address` instead."""
         d = os.path.join(self.dir, name)
