@@ -15,9 +15,9 @@ from harness.tls import CertificateAuthority  # noqa: E402
 
 
 def floor_path():
-    return os.environ.get("ORVANE_FLOOR") or os.path.join(
+    return os.path.abspath(os.environ.get("ORVANE_FLOOR") or os.path.join(
         os.environ.get("ORVANE_BUILD_DIR") or DEFAULT_BUILD_DIR, "bench", "startup",
-        "orvane-startup-floor")
+        "orvane-startup-floor"))
 
 
 class HarnessOnFloor(HarnessTestCase):

@@ -63,5 +63,5 @@ class Brand:
 
 def client_path(build_dir=None):
     """The client executable: $ORVANE_CLIENT, else <build dir>/orvane-trader."""
-    return os.environ.get("ORVANE_CLIENT") or os.path.join(build_dir or DEFAULT_BUILD_DIR,
-                                                           "orvane-trader")
+    return os.path.abspath(os.environ.get("ORVANE_CLIENT") or
+                           os.path.join(build_dir or DEFAULT_BUILD_DIR, "orvane-trader"))

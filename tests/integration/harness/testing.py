@@ -64,8 +64,7 @@ class HarnessTestCase(unittest.TestCase):
         root = os.environ.get("ORVANE_ARTIFACTS")
         if not root:
             return
-        out = os.path.join(root, self.id())
-        os.makedirs(out, exist_ok=True)
+        out = self._test_dir(root)
         try:
             self.display.screenshot(os.path.join(out, "screen.png"))
         except Exception:
@@ -77,10 +76,19 @@ class HarnessTestCase(unittest.TestCase):
     def artifact(self, name):
         """A path for a file a test wants kept (a screenshot to look at): under $ORVANE_ARTIFACTS,
         else the system's temporary directory."""
-        root = os.path.join(os.environ.get("ORVANE_ARTIFACTS") or tempfile.gettempdir(),
-                            "orvane-integration", self.id())
-        os.makedirs(root, exist_ok=True)
-        return os.path.join(root, name)
+        root = os.environ.get("ORVANE_ARTIFACTS") or os.path.join(tempfile.gettempdir(),
+                                                                  "orvane-integration")
+        return os.path.join(self._test_dir(root), name)
+
+    def _test_dir(self, root):
+        """root/<file>.<class>.<test>, made if missing."""
+        test_id = self.id()
+        if test_id.startswith("__main__."):
+            stem = os.path.splitext(os.path.basename(sys.modules["__main__"].__file__))[0]
+            test_id = stem + test_id[len("__main__"):]
+        path = os.path.join(root, test_id)
+        os.makedirs(path, exist_ok=True)
+        return path
 
 
 def main():
