@@ -156,8 +156,10 @@ def check_exe_path(arg0):
 
 def case_handover(wine: Wine):
     """Second launches hand their arguments and working directory to the running instance and end
-    with 0; it receives exactly them, on the thread of its window. "|" splits an argument."""
-    first = Instance(wine, "test.handover", "first", expect=3, lifetime_ms=60000)
+    with 0; it receives exactly them, on the thread of its window. "|" splits an argument. Launches
+    at the same moment are all handled, one after the other."""
+    together = 4
+    first = Instance(wine, "test.handover", "first", expect=3 + together, lifetime_ms=60000)
     p = first.start(["talvernfunded://first"])
     wait_for(role_is(first.role, "primary"), 30, "the first instance")
 
@@ -174,14 +176,24 @@ def case_handover(wine: Wine):
         expect(rc == 0 and role == "handed_over", f"launch {n}: exit {rc}, role {role!r}")
         print(f"launch {n}: handed over in {took:.2f} s")
 
-    expect(wine.wait(p, 30) == 0, "the first instance did not get three hand-overs")
+    seconds = [Instance(wine, "test.handover", f"together{n}") for n in range(together)]
+    running = [inst.start([f"talvernfunded://together/{n}"], cwd=cwd)
+               for n, inst in enumerate(seconds)]
+    for n, (inst, proc) in enumerate(zip(seconds, running)):
+        rc = wine.wait(proc, 30)
+        expect(rc == 0 and read_text(inst.role) == "handed_over",
+               f"launch together{n}: exit {rc}, role {read_text(inst.role)!r}")
+
+    expect(wine.wait(p, 30) == 0, "the first instance did not get every hand-over")
     got = records(first.record)
-    expect(len(got) == len(launches), f"{len(got)} hand-overs recorded")
+    expect(len(got) == len(launches) + together, f"{len(got)} hand-overs recorded")
     for n, ((_, want), rec) in enumerate(zip(launches, got)):
         expect(rec["cwd"] == windows_path(cwd), f"launch {n}: cwd {rec['cwd']!r}")
         check_exe_path(rec["args"][0])
         expect(rec["args"][1:] == want, f"launch {n}: args {rec['args'][1:]!r}, want {want!r}")
-        expect(rec["on_window_thread"], f"launch {n}: callback off the window's thread")
+    expect(sorted(r["args"][1:] for r in got[len(launches):]) ==
+           [[f"talvernfunded://together/{n}"] for n in range(together)], "launches together")
+    expect(all(r["on_window_thread"] for r in got), "a callback ran off the window's thread")
 
 
 def case_other_dwdata(wine: Wine):
@@ -418,7 +430,7 @@ def main():
     ap.add_argument("--bin", type=Path, required=True)
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
-    wine = Wine(a.state, a.bin, a.case)
+    wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
     try:
         CASES[a.case](wine)
     except CaseFailed as e:
