@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 #include <glib.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,13 @@ class SourceHandle {
  private:
   GSource* source_ = nullptr;
 };
+
+// The peer closed its end entirely (not only its sending side): it stopped waiting for the
+// answer, gave up and told its user so, and the launch must not happen behind its back.
+bool gave_up(int fd) {
+  pollfd p{fd, 0, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+}
 
 }  // namespace
 
@@ -145,7 +153,7 @@ struct HandoverServer::State {
     c->io.reset();
     c->timer.reset();
     std::optional<Handover> handover = decode_posix_handover(c->received);
-    if (!handover) {
+    if (!handover || gave_up(c->fd.get())) {
       drop(c);
       return;
     }

@@ -213,6 +213,13 @@ TEST_F(HandoverProcesses, BadPeersDoNotHarmTheInstance) {
     return sent == huge.size() || (n < 0 && errno == EPIPE) || (n < 0 && errno == ECONNRESET);
   }));
 
+  // A peer that gave up before the instance got to it: it could not hear the answer.
+  {
+    const UniqueFd gone = raw_connect(paths_.socket);
+    const std::string m = encode_posix_handover({"/w", {"app", "gave up"}});
+    ASSERT_EQ(::send(gone.get(), m.data(), m.size(), MSG_NOSIGNAL), static_cast<ssize_t>(m.size()));
+  }
+
   // A well-behaved launch is served while the stalled peer still hangs.
   EXPECT_EQ(pump_until_exit(context_, launch({"/w", {"app", "good"}})), 0);
   EXPECT_EQ(peek(stalled.get()), Seen::nothing);
