@@ -75,9 +75,9 @@ Result<std::unique_ptr<HandoverWindow>> HandoverWindow::create(const std::wstrin
     ::UnregisterClassW(state->name.c_str(), state->module);
     return Error{"cannot create the hand-over window: " + win32::system_error_text(code)};
   }
-  // A launch from a process of lower integrity (the instance was started elevated) may still
-  // hand over; what it sends is decoded and checked like any other.
-  ::ChangeWindowMessageFilterEx(state->window.get(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+  // The message filter is left as the system sets it: processes of lower integrity (sandboxed
+  // ones among them) cannot send us hand-overs. A launch by the same user reaches us, except
+  // when this instance runs elevated; that launch then fails rather than widen the filter.
   return std::unique_ptr<HandoverWindow>(new HandoverWindow(std::move(state)));
 }
 
