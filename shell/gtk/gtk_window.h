@@ -103,7 +103,10 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool opened_ = false;
   bool want_visible_ = true;
   bool focus_on_open_ = true;
-  std::optional<std::chrono::steady_clock::time_point> last_crash_reload_;
+  // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
+  // into an optional as a dangling pointer.
+  bool crash_reloaded_ = false;
+  std::chrono::steady_clock::time_point last_crash_reload_{};
 };
 
 }  // namespace shell::gtk

@@ -169,8 +169,9 @@ bool GtkWebWindow::on_load_failed(const char* uri, GError* error) {
 void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason reason) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   // Crash or memory limit: reload once; a page that kills its process at once is left alone.
-  auto now = std::chrono::steady_clock::now();
-  if (last_crash_reload_ && now - *last_crash_reload_ < kCrashReloadGap) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (crash_reloaded_ && now - last_crash_reload_ < kCrashReloadGap) return;
+  crash_reloaded_ = true;
   last_crash_reload_ = now;
   webkit_web_view_reload(view_);
 }
