@@ -75,6 +75,9 @@ void make_home(Desktop& d) {
 class DesktopEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    // A death test's child re-runs the environment but ends with _Exit, which would leave its
+    // own Xvfb and openbox behind; it needs no display anyway.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
     make_home(g_desktop);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
