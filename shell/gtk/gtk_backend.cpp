@@ -36,6 +36,9 @@ GtkBackend::~GtkBackend() {
 }
 
 Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) {
+  // Before GTK starts its threads and before the engine reads its environment.
+  render_path_ = detect_render_path();
+  prepare_engine(render_path_);
   if (!gtk_init_check(&argc, &argv)) {
     const char* display = std::getenv("DISPLAY");
     return Error{std::string("cannot open the display") +

@@ -5,8 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 
 #include "../src/backend.h"
+#include "rendering.h"
 
 namespace shell::gtk {
 
@@ -26,12 +28,17 @@ class GtkBackend final : public Backend {
 
   WebKitWebContext* context() const { return context_; }
   AppState* state() const { return state_; }
+  // For every web view's settings; nullopt keeps the engine's default.
+  std::optional<WebKitHardwareAccelerationPolicy> acceleration_policy() const {
+    return acceleration_policy_for(render_path_);
+  }
 
  private:
   GMainLoop* loop_;
   WebKitWebContext* context_ = nullptr;
   AppState* state_ = nullptr;
   bool quit_requested_ = false;
+  RenderPath render_path_ = RenderPath::gpu;
 };
 
 }  // namespace shell::gtk

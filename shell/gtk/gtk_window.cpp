@@ -93,8 +93,14 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   if (options.fullscreen) gtk_window_fullscreen(w);
 
   content_ = webkit_user_content_manager_new();
+  // The page starts with its final settings, so none changes after the web process has it.
+  ObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  if (auto policy = backend.acceleration_policy()) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), *policy);
+  }
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(),
-                                       "user-content-manager", content_, nullptr));
+                                       "settings", settings.get(), "user-content-manager", content_,
+                                       nullptr));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
 
