@@ -12,8 +12,6 @@
 
 namespace shell {
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<gtk::GtkBackend>(); }
-
 namespace gtk {
 namespace {
 

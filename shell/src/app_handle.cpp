@@ -23,7 +23,7 @@ void AppHandle::emit(std::string_view event, std::string payload) {
     state_->events.dispatch(e);
     return;
   }
-  state_->backend->post([state = state_, e = std::move(e)] { state->events.dispatch(e); });
+  state_->post([state = state_, e = std::move(e)] { state->events.dispatch(e); });
 }
 
 Result<Window> AppHandle::create_window(WindowOptions options) {
@@ -34,6 +34,7 @@ Result<Window> AppHandle::create_window(WindowOptions options) {
   Result<Url> first = resolve_window_url(options.url);
   if (!first) return first.error();
 
+  if (!s.backend) return Error{"the shell is not running"};
   auto created = s.backend->create_window(s, options);
   if (!created) return created.error();
   std::shared_ptr<WindowImpl> impl = std::move(created).value();
@@ -52,12 +53,12 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
 }
 
 void AppHandle::run_on_main(std::function<void()> fn) const {
-  state_->backend->invoke(std::move(fn));
+  state_->invoke(std::move(fn));
 }
 
 void AppHandle::exit(int code) const {
   state_->exit_code = code;
-  state_->backend->quit();
+  state_->quit();
 }
 
 std::vector<Service*> AppHandle::services() const { return state_->services.services(); }

@@ -2,9 +2,25 @@
 
 #include <algorithm>
 
+#include "main_context.h"
+
 namespace shell {
 
-AppState::AppState() : backend(make_backend()), main_thread(std::this_thread::get_id()) {}
+AppState::AppState() : main_thread(std::this_thread::get_id()) {}
+
+void AppState::invoke(std::function<void()> fn) {
+  if (backend) return backend->invoke(std::move(fn));
+  invoke_on_default_context(std::move(fn));
+}
+
+void AppState::post(std::function<void()> fn) {
+  if (backend) return backend->post(std::move(fn));
+  post_to_default_context(std::move(fn));
+}
+
+void AppState::quit() {
+  if (backend) backend->quit();
+}
 
 std::shared_ptr<WindowImpl> AppState::find_window(std::string_view label) const {
   for (const auto& w : windows_) {

@@ -2,6 +2,7 @@
 // the page bridge's access table and commands, and the backend that runs it all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,11 @@ class AppState : public std::enable_shared_from_this<AppState> {
   // A window is gone: when it was the last one, the event loop ends.
   void window_destroyed(const WindowImpl* window);
   std::vector<std::shared_ptr<WindowImpl>> windows() const { return windows_; }
+
+  // The main loop's scheduling, also before the backend exists (services start before it).
+  void invoke(std::function<void()> fn);
+  void post(std::function<void()> fn);
+  void quit();
 
   // A page asked the bridge for a command.
   Result<nlohmann::json> bridge_call(const std::shared_ptr<WindowImpl>& window,

@@ -31,6 +31,15 @@ class Backend {
   virtual bool on_main_thread() const = 0;
 };
 
-std::unique_ptr<Backend> make_backend();
+// The backend, made when the shell is about to open the display: by the factory set with
+// set_backend_factory (in-process tests link the backend), else from the backend module next to
+// the executable. Loading the GUI libraries only here keeps a second launch, which hands over
+// and ends before the display opens, from paying for them.
+using BackendFactory = std::unique_ptr<Backend> (*)();
+void set_backend_factory(BackendFactory factory);
+Result<std::unique_ptr<Backend>> make_backend();
+
+// The function a backend module exports, by this name, to make its backend.
+inline constexpr char backend_module_entry[] = "orvane_shell_create_backend";
 
 }  // namespace shell

@@ -40,6 +40,9 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
   if (Result<void> started = s.services.start_all(app); !started) {
     return RunError{RunError::Kind::start, started.error().message};
   }
+  Result<std::unique_ptr<Backend>> backend = make_backend();
+  if (!backend) return RunError{RunError::Kind::start, backend.error().message};
+  s.backend = std::move(backend).value();
   if (Result<void> opened = s.backend->open_display(s, argc, argv); !opened) {
     return RunError{RunError::Kind::start, opened.error().message};
   }

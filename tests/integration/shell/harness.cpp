@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "../../../shell/gtk/backend_entry.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -270,6 +271,8 @@ Url url(const std::string& text) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // The backend is linked in here; the program loads it as a module instead.
+  shell::set_backend_factory(&shell::gtk::make_gtk_backend);
   ::testing::AddGlobalTestEnvironment(new shell::test::DesktopEnvironment);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,53 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "../backend.h"
+
+namespace shell {
+namespace {
+
+BackendFactory g_factory = nullptr;
+
+// The module is installed beside the executable, or in ../lib/orvane-trader/ for a system-wide
+// install, and found from the executable's own path, never from the environment.
+constexpr char module_file[] = "orvane-shell-gtk.so";
+
+std::filesystem::path executable_dir() {
+  std::error_code error;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : exe.parent_path();
+}
+
+}  // namespace
+
+void set_backend_factory(BackendFactory factory) { g_factory = factory; }
+
+Result<std::unique_ptr<Backend>> make_backend() {
+  if (g_factory != nullptr) return g_factory();
+  const std::filesystem::path dir = executable_dir();
+  if (dir.empty()) return Error{"cannot find the program's own folder"};
+  std::string last_error;
+  for (const auto& candidate : {dir / module_file, dir / "../lib/orvane-trader" / module_file}) {
+    std::error_code missing;
+    if (!std::filesystem::exists(candidate, missing)) continue;
+    // Never closed: the backend's code must outlive every object it made.
+    void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      const char* reason = ::dlerror();
+      last_error = reason != nullptr ? reason : candidate.string();
+      continue;
+    }
+    auto* create = reinterpret_cast<Backend* (*)()>(::dlsym(module, backend_module_entry));
+    if (create == nullptr) return Error{candidate.string() + " is not a shell backend"};
+    return std::unique_ptr<Backend>(create());
+  }
+  if (!last_error.empty()) return Error{"cannot load the window backend: " + last_error};
+  return Error{std::string("cannot find the window backend ") + module_file + " beside " +
+               dir.string()};
+}
+
+}  // namespace shell
