@@ -5,10 +5,8 @@
 // One symbol of each library is referenced, so the linker keeps every one of them as a dependency
 // and the dynamic loader maps and relocates them all, as it does for the client.
 #include <brotli/decode.h>
-#include <gtk/gtk.h>
-#include <libsoup/soup.h>
+#include <gio/gio.h>
 #include <unwind.h>
-#include <webkit2/webkit2.h>
 
 #include <cmath>
 #include <string>
@@ -19,12 +17,6 @@ using Symbol = const void*;
 
 // Volatile, so the references survive optimisation.
 const Symbol volatile linked[] = {
-    reinterpret_cast<Symbol>(&webkit_get_major_version),  // webkit2gtk-4.1
-    reinterpret_cast<Symbol>(&jsc_get_major_version),     // javascriptcoregtk-4.1
-    reinterpret_cast<Symbol>(&gtk_get_major_version),     // gtk-3
-    reinterpret_cast<Symbol>(&gdk_get_program_class),     // gdk-3
-    reinterpret_cast<Symbol>(&gdk_pixbuf_get_type),       // gdk_pixbuf-2.0
-    reinterpret_cast<Symbol>(&soup_get_major_version),    // soup-3.0
     reinterpret_cast<Symbol>(&g_file_get_type),           // gio-2.0
     reinterpret_cast<Symbol>(&g_type_name),               // gobject-2.0
     reinterpret_cast<Symbol>(&g_get_prgname),             // glib-2.0
