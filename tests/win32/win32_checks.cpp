@@ -23,8 +23,8 @@
 #include "win32/handle.h"
 #include "win32/process.h"
 #include "win32/utf16.h"
-#include "window_state/win32/atomic_file.h"
-#include "window_state/win32/window_state_path.h"
+#include "window_state/atomic_file.h"
+#include "window_state/window_state_path.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "atomic_file.h"  // the platform's crash-safe write and whole-file read
+#include "window_state/atomic_file.h"
 #include "window_state/state_file.h"
 #include "window_state/tracking.h"
-#include "window_state_path.h"  // the platform's location of the file
+#include "window_state/window_state_path.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_state/posix/atomic_file.h"
+#include "window_state/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,6 +1,6 @@
 // Windows form: a temporary file that no other writer can open, flushed, and renamed over the
 // target while still open, so no other writer can touch it between the flush and the rename.
-#include "window_state/win32/atomic_file.h"
+#include "window_state/atomic_file.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Windows form: the roaming application-data folder, which follows the user between machines.
-#include "window_state/win32/window_state_path.h"
+#include "window_state/window_state_path.h"
 
 #include <windows.h>
 
