@@ -7,6 +7,7 @@
 
 #include "../src/app_state.h"
 #include "../src/user_dirs.h"
+#include "accessibility_bus.h"
 #include "builtin_scheme.h"
 #include "gtk_window.h"
 
@@ -42,6 +43,7 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
     return Error{std::string("cannot open the display") +
                  (display != nullptr && *display != '\0' ? std::string(" ") + display : "")};
   }
+  ask_for_accessibility_bus_early();
   state_ = &state;
   // Site data and caches live under the application's identifier, like its other files.
   const std::string& id =
