@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "deep_link/posix/desktop_entry.h"
 #include "deep_link/posix/registration_posix.h"
@@ -37,6 +38,38 @@ GDesktopAppInfo* find_entry(const std::string& id) {
     if (std::chrono::steady_clock::now() >= end) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+// True when the file at `path` holds exactly `text`.
+bool file_holds(const char* path, const std::string& text) {
+  g_autofree gchar* current = nullptr;
+  gsize length = 0;
+  return g_file_get_contents(path, &current, &length, nullptr) && length == text.size() &&
+         std::memcmp(current, text.data(), length) == 0;
+}
+
+// Whether making `id` the default handler of every scheme through GIO would leave the user's
+// mimeapps.list as it is. GIO's update writes `id` as the scheme's default; when `id` already
+// was the default it also drops `id` from the scheme's added and removed associations (a first
+// registration appends it to the added ones). So the list is final once `id` is the default and
+// in neither of those lists.
+bool defaults_already_ours(const std::string& id, const std::vector<std::string>& schemes) {
+  g_autofree gchar* file = g_build_filename(g_get_user_config_dir(), "mimeapps.list", nullptr);
+  g_autoptr(GKeyFile) list = g_key_file_new();
+  if (!g_key_file_load_from_file(list, file, G_KEY_FILE_NONE, nullptr)) return false;
+  for (const auto& scheme : schemes) {
+    const std::string type = content_type(scheme);
+    g_autofree gchar* current =
+        g_key_file_get_string(list, "Default Applications", type.c_str(), nullptr);
+    if (current == nullptr || id != current) return false;
+    for (const char* group : {"Added Associations", "Removed Associations"}) {
+      g_auto(GStrv) ids = g_key_file_get_string_list(list, group, type.c_str(), nullptr, nullptr);
+      for (gchar** p = ids; p != nullptr && *p != nullptr; ++p) {
+        if (id == *p) return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,6 +108,9 @@ Result<void> register_schemes_for(const Registration& r, const std::string& exec
   std::string id = desktop_id(r);
   g_autofree gchar* file = g_build_filename(dir, id.c_str(), nullptr);
   std::string text = desktop_entry_text({r.product_name, executable, r.identifier, r.schemes});
+  // Every start registers; mostly nothing has changed since the last one. Then writing the same
+  // entry and default again would only cost the start GIO's scan of every applications folder.
+  if (file_holds(file, text) && defaults_already_ours(id, r.schemes)) return ok();
   g_autoptr(GError) error = nullptr;
   if (!g_file_set_contents(file, text.c_str(), static_cast<gssize>(text.size()), &error)) {
     return gerror("cannot write the desktop entry", error);
