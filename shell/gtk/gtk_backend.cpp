@@ -6,26 +6,13 @@
 #include <string>
 
 #include "../src/app_state.h"
+#include "../src/main_context.h"
 #include "../src/user_dirs.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
 #include "gtk_window.h"
 
-namespace shell {
-
-namespace gtk {
-namespace {
-
-using Task = std::function<void()>;
-
-gboolean run_task(gpointer data) {
-  (*static_cast<Task*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void delete_task(gpointer data) { delete static_cast<Task*>(data); }
-
-}  // namespace
+namespace shell::gtk {
 
 GtkBackend::GtkBackend() : loop_(g_main_loop_new(nullptr, FALSE)) {}
 
@@ -74,18 +61,12 @@ void GtkBackend::quit() {
   g_main_loop_quit(loop_);
 }
 
-void GtkBackend::invoke(std::function<void()> fn) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new Task(std::move(fn)),
-                             delete_task);
-}
+void GtkBackend::invoke(std::function<void()> fn) { invoke_on_default_context(std::move(fn)); }
 
-void GtkBackend::post(std::function<void()> fn) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task(std::move(fn)), delete_task);
-}
+void GtkBackend::post(std::function<void()> fn) { post_to_default_context(std::move(fn)); }
 
 bool GtkBackend::on_main_thread() const {
   return state_ != nullptr ? state_->on_main_thread() : g_main_context_is_owner(nullptr) != FALSE;
 }
 
-}  // namespace gtk
-}  // namespace shell
+}  // namespace shell::gtk
