@@ -29,12 +29,12 @@ TEST(BigStackThread, RunsOnAThreadWithExactlyEightMebibytesOfStack) {
   std::string name;
   bool other_thread = false;
   const pthread_t caller = pthread_self();
-  auto error = shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config-builder",
-                                               [&] {
-                                                 seen = current_thread_stack_size();
-                                                 name = current_thread_name();
-                                                 other_thread = !pthread_equal(caller, pthread_self());
-                                               });
+  auto error =
+      shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config-builder", [&] {
+        seen = current_thread_stack_size();
+        name = current_thread_name();
+        other_thread = !pthread_equal(caller, pthread_self());
+      });
   ASSERT_FALSE(error.has_value()) << *error;
   EXPECT_TRUE(other_thread);
   EXPECT_EQ(seen, 8u * 1024u * 1024u);
