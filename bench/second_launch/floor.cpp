@@ -17,11 +17,11 @@ using Symbol = const void*;
 
 // Volatile, so the references survive optimisation.
 const Symbol volatile linked[] = {
-    reinterpret_cast<Symbol>(&g_file_get_type),           // gio-2.0
-    reinterpret_cast<Symbol>(&g_type_name),               // gobject-2.0
-    reinterpret_cast<Symbol>(&g_get_prgname),             // glib-2.0
-    reinterpret_cast<Symbol>(&BrotliDecoderVersion),      // brotlidec
-    reinterpret_cast<Symbol>(&_Unwind_Backtrace),         // gcc_s, the unwinder of exceptions
+    reinterpret_cast<Symbol>(&g_file_get_type),       // gio-2.0
+    reinterpret_cast<Symbol>(&g_type_name),           // gobject-2.0
+    reinterpret_cast<Symbol>(&g_get_prgname),         // glib-2.0
+    reinterpret_cast<Symbol>(&BrotliDecoderVersion),  // brotlidec
+    reinterpret_cast<Symbol>(&_Unwind_Backtrace),     // gcc_s, the unwinder of exceptions
 };
 
 }  // namespace

@@ -52,9 +52,7 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
   return std::nullopt;
 }
 
-void AppHandle::run_on_main(std::function<void()> fn) const {
-  state_->invoke(std::move(fn));
-}
+void AppHandle::run_on_main(std::function<void()> fn) const { state_->invoke(std::move(fn)); }
 
 void AppHandle::exit(int code) const {
   state_->exit_code = code;
