@@ -6,7 +6,7 @@
 - subsystem GUI, main-thread stack 1 MiB;
 - icon group 32512: six 32-bit PNG images, 32, 16, 24, 48, 64 and 256 px, in that order, the
   same bytes as in the icon file;
-- version information: fixed part 1.0.0.0, VFT_APP, VOS_NT_WINDOWS32, and the six strings;
+- version information: fixed version 1.0.0.0, VFT_APP, VOS_NT_WINDOWS32, and the six strings;
 - one manifest, the packaging file's text: only the Common-Controls 6.0.0.0 dependency.
 """
 
