@@ -10,7 +10,8 @@
 
 namespace shell::gtk {
 
-// Sends the question without waiting for the answer. Does nothing without a session bus.
+// Sends the question from a short-lived thread; nobody waits for the answer. Does nothing
+// without a session bus.
 void ask_for_accessibility_bus_early();
 
 }  // namespace shell::gtk
