@@ -15,7 +15,7 @@
 #include "policy/brand_profile.h"
 #include "policy/deep_link.h"
 #include "policy/navigation.h"
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::vector<std::string> navigation_urls(const BrandProfile& profile) {
 std::vector<ada::url_aggregator> parse_all(const std::vector<std::string>& texts) {
   std::vector<ada::url_aggregator> out;
   for (const std::string& text : texts) {
-    out.push_back(*parse_absolute_url(text));
+    out.push_back(*shell::parse_url(text));
   }
   return out;
 }
@@ -89,7 +89,7 @@ double fastest(const std::vector<double>& values) {
 void BM_Parse(benchmark::State& state, std::vector<std::string> texts) {
   for (auto _ : state) {
     for (const std::string& text : texts) {
-      auto url = parse_absolute_url(text);
+      auto url = shell::parse_url(text);
       benchmark::DoNotOptimize(url);
     }
   }
@@ -100,7 +100,7 @@ void BM_ParseAndTranslate(benchmark::State& state) {
   const std::vector<std::string> texts = deep_links();
   for (auto _ : state) {
     for (const std::string& text : texts) {
-      auto link = parse_absolute_url(text);
+      auto link = shell::parse_url(text);
       auto app_url = deep_link_to_app_url(shipped, *link);
       benchmark::DoNotOptimize(app_url);
     }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "config/app_config.h"
+#include "big_stack_thread.h"
+#include "config/build_app_config.h"
 #include "deep_link/deep_link_service.h"
 #include "host/second_instance.h"
 #include "host/setup.h"
 #include "opener/opener_service.h"
 #include "shell/app.h"
-#include "shell/big_stack_thread.h"
 #include "single_instance/single_instance_service.h"
 #include "window_state/window_state_service.h"
 

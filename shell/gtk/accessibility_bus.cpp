@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "gobject_ptr.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {

@@ -6,7 +6,7 @@
 #include "../src/command_table.h"
 #include "../src/web_urls.h"
 #include "bridge_scripts.h"
-#include "gobject_ptr.h"
+#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
 
 namespace shell::gtk {

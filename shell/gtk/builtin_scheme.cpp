@@ -6,7 +6,7 @@
 
 #include "../src/app_state.h"
 #include "../src/builtin_content.h"
-#include "gobject_ptr.h"
+#include "posix/gobject_ptr.h"
 #include "shell/fixed_names.h"
 
 namespace shell::gtk {

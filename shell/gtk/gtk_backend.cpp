@@ -7,7 +7,7 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
-#include "../src/user_dirs.h"
+#include "user_dirs.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
 #include "gtk_window.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "../src/app_state.h"
-#include "gobject_ptr.h"
+#include "posix/gobject_ptr.h"
 #include "gtk_backend.h"
 
 namespace shell::gtk {

@@ -8,9 +8,9 @@
 #include <chrono>
 
 #include "../src/web_urls.h"
-#include "gobject_ptr.h"
+#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
-#include "shell/open_external.h"
+#include "open_external.h"
 
 namespace shell::gtk {
 namespace {

@@ -13,9 +13,7 @@ namespace shell {
 Result<std::string> builtin_path_of(std::string_view text) {
   auto url = parse_url(text);
   if (!url) return Error{"not a URL: " + std::string(text)};
-  std::string_view protocol = url->get_protocol();
-  if (protocol.size() != builtin_scheme.size() + 1 ||
-      protocol.substr(0, builtin_scheme.size()) != builtin_scheme) {
+  if (scheme_of(*url) != builtin_scheme) {
     return Error{"not built-in content: " + std::string(text)};
   }
   if (url->get_hostname() != "localhost") return Error{"not found: " + std::string(text)};

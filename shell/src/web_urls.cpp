@@ -1,18 +1,8 @@
 #include "web_urls.h"
 
 #include "shell/fixed_names.h"
-#include "shell/open_external.h"
 
 namespace shell {
-namespace {
-
-std::string_view scheme_of(const Url& url) {
-  std::string_view protocol = url.get_protocol();
-  if (!protocol.empty() && protocol.back() == ':') protocol.remove_suffix(1);
-  return protocol;
-}
-
-}  // namespace
 
 Result<Url> resolve_window_url(std::string_view text) {
   if (auto absolute = parse_url(text)) return std::move(*absolute);

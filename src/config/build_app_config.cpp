@@ -1,9 +1,9 @@
-#include "config/app_config.h"
+#include "config/build_app_config.h"
 
 #include <string>
 #include <utility>
 
-#include "config/builtin_content.h"
+#include "config/builtin_assets.h"
 #include "config/default_icon.h"
 #include "config/grants.h"
 #include "config/identity.h"

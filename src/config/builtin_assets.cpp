@@ -1,4 +1,4 @@
-#include "config/builtin_content.h"
+#include "config/builtin_assets.h"
 
 #include "config/embedded.h"
 

@@ -7,6 +7,7 @@
 
 #include "policy/brand_profile.h"
 #include "shell/result.h"
+#include "shell/url.h"
 
 namespace orvane::host {
 
@@ -14,8 +15,8 @@ namespace orvane::host {
 inline constexpr char start_page[] = "index.html";
 
 // The translation of the first launch deep link the brand accepts, else the start page. A
-// failure to report the links, no links, or links that do not parse all give the start page.
+// failure to report the links, or no links, give the start page.
 std::string choose_first_url(const policy::BrandProfile& profile,
-                             const shell::Result<std::optional<std::vector<std::string>>>& links);
+                             const shell::Result<std::optional<std::vector<shell::Url>>>& links);
 
 }  // namespace orvane::host

@@ -20,8 +20,9 @@ shell::Result<void> setup(shell::AppHandle& app) {
   std::string first_url = choose_first_url(profile, deep_link->current());
 
   // Made before the window exists; the handler copes with a missing "main".
-  deep_link->on_open_url(
-      [handler_app = app](const shell::Event& event) mutable { on_deep_link(handler_app, event); });
+  deep_link->on_open_url([handler_app = app](const std::vector<shell::Url>& links) mutable {
+    on_deep_link(handler_app, links);
+  });
 
   shell::WindowOptions options;
   options.label = main_window_label;

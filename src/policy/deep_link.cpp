@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace orvane::policy {
 namespace {
@@ -37,12 +37,12 @@ constexpr bool all_route_chars(std::string_view text) noexcept {
 
 }  // namespace
 
-std::optional<ada::url_aggregator> deep_link_to_app_url(const BrandProfile& profile,
-                                                        const ada::url_aggregator& link) {
-  if (scheme_of(link) != profile.slug) {
+std::optional<shell::Url> deep_link_to_app_url(const BrandProfile& profile,
+                                               const shell::Url& link) {
+  if (shell::scheme_of(link) != profile.slug) {
     return std::nullopt;
   }
-  const std::string_view host = host_of(link);
+  const std::string_view host = shell::host_of(link);
   const std::string_view path = link.get_pathname();
   if (host.size() + path.size() > max_route_bytes || !all_route_chars(host) ||
       !all_route_chars(path)) {
@@ -58,7 +58,7 @@ std::optional<ada::url_aggregator> deep_link_to_app_url(const BrandProfile& prof
     route.remove_prefix(1);
   }
 
-  const std::optional<std::string_view> link_query = query_of(link);
+  const std::optional<std::string_view> link_query = shell::query_of(link);
   std::string text;
   text.reserve(std::string_view("https://").size() + profile.primary_host.size() + 1 +
                route.size() + 1 + (link_query ? link_query->size() : 0) +
@@ -75,7 +75,7 @@ std::optional<ada::url_aggregator> deep_link_to_app_url(const BrandProfile& prof
     text += query_without_link_query;
   }
 
-  std::optional<ada::url_aggregator> result = parse_absolute_url(text);
+  std::optional<shell::Url> result = shell::parse_url(text);
   // "." and ".." segments can leave an empty first segment ("a/..//b" becomes "//b"); a path
   // that starts with "//" reads as a host to a page that resolves it, so it is never produced.
   if (result && result->get_pathname().starts_with("//")) {
@@ -84,9 +84,9 @@ std::optional<ada::url_aggregator> deep_link_to_app_url(const BrandProfile& prof
   return result;
 }
 
-std::optional<ada::url_aggregator> first_app_url(const BrandProfile& profile,
-                                                 std::span<const ada::url_aggregator> links) {
-  for (const ada::url_aggregator& link : links) {
+std::optional<shell::Url> first_app_url(const BrandProfile& profile,
+                                        std::span<const shell::Url> links) {
+  for (const shell::Url& link : links) {
     if (auto app_url = deep_link_to_app_url(profile, link)) {
       return app_url;
     }

@@ -2,7 +2,7 @@
 
 #include <shell/fixed_names.h>
 
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace orvane::policy {
 namespace {
@@ -16,12 +16,12 @@ bool is_strict_subdomain(std::string_view host, std::string_view domain) noexcep
 
 }  // namespace
 
-bool navigation_allowed(const BrandProfile& profile, const ada::url_aggregator& url) noexcept {
-  const std::string_view scheme = scheme_of(url);
+bool navigation_allowed(const BrandProfile& profile, const shell::Url& url) noexcept {
+  const std::string_view scheme = shell::scheme_of(url);
   if (scheme == shell::builtin_scheme || scheme == shell::asset_scheme) {
     return true;
   }
-  const std::string_view host = host_of(url);
+  const std::string_view host = shell::host_of(url);
   if (host == local_host || host == shell::builtin_host) {
     return true;
   }
@@ -43,13 +43,13 @@ bool is_external_handler_scheme(std::string_view scheme) noexcept {
   return shell::is_external_handler_scheme(scheme);
 }
 
-NavigationVerdict decide_navigation(const BrandProfile& profile,
-                                    const ada::url_aggregator& url) noexcept {
+NavigationVerdict decide_navigation(const BrandProfile& profile, const shell::Url& url) noexcept {
   if (navigation_allowed(profile, url)) {
     return NavigationVerdict::proceed;
   }
-  return is_external_handler_scheme(scheme_of(url)) ? NavigationVerdict::refuse_and_open_externally
-                                                    : NavigationVerdict::refuse;
+  return is_external_handler_scheme(shell::scheme_of(url))
+             ? NavigationVerdict::refuse_and_open_externally
+             : NavigationVerdict::refuse;
 }
 
 }  // namespace orvane::policy

@@ -9,7 +9,7 @@
 #include "policy/brand_profile.h"
 #include "policy/deep_link.h"
 #include "policy/navigation.h"
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace {
 
@@ -39,20 +39,20 @@ void check_translation(const BrandProfile& profile, const ada::url_aggregator& l
   check(result->get_href() == again->get_href());
 
   // Only the brand's own links, with a short route of plain characters, are accepted.
-  check(scheme_of(link) == profile.slug);
-  const std::string route = std::string(host_of(link)) + std::string(link.get_pathname());
+  check(shell::scheme_of(link) == profile.slug);
+  const std::string route = std::string(shell::host_of(link)) + std::string(link.get_pathname());
   check(route.size() <= 64);
   for (const char c : route) {
     check(is_route_char(c));
   }
 
-  check(scheme_of(*result) == "https");
-  check(host_of(*result) == profile.primary_host);
+  check(shell::scheme_of(*result) == "https");
+  check(shell::host_of(*result) == profile.primary_host);
   check(!result->get_pathname().starts_with("//"));
   check(result->get_port().empty() && !result->has_credentials() && !result->has_hash());
-  const std::optional<std::string_view> query = query_of(*result);
+  const std::optional<std::string_view> query = shell::query_of(*result);
   check(query.has_value() && query->ends_with("desktop=1"));
-  if (!query_of(link).has_value()) {
+  if (!shell::query_of(link).has_value()) {
     check(*query == "desktop=1");
   } else {
     check(query->ends_with("&desktop=1"));
@@ -61,7 +61,7 @@ void check_translation(const BrandProfile& profile, const ada::url_aggregator& l
   check(decide_navigation(profile, *result) == NavigationVerdict::proceed);
 
   // The result is a stable URL: parsing its text gives the same URL on the same host.
-  const std::optional<ada::url_aggregator> reparsed = parse_absolute_url(result->get_href());
+  const std::optional<ada::url_aggregator> reparsed = shell::parse_url(result->get_href());
   check(reparsed.has_value() && reparsed->get_href() == result->get_href());
 }
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       text += rest;
       break;
   }
-  const std::optional<ada::url_aggregator> link = parse_absolute_url(text);
+  const std::optional<ada::url_aggregator> link = shell::parse_url(text);
   if (!link) {
     return 0;
   }

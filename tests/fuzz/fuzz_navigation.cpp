@@ -11,7 +11,7 @@
 
 #include "policy/brand_profile.h"
 #include "policy/navigation.h"
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ void check_decision(const BrandProfile& profile, const ada::url_aggregator& url)
   check((verdict == NavigationVerdict::proceed) == allowed);
   if (!allowed) {
     check((verdict == NavigationVerdict::refuse_and_open_externally) ==
-          is_external_handler_scheme(scheme_of(url)));
+          is_external_handler_scheme(shell::scheme_of(url)));
   }
-  check(allowed == has_reason(profile, scheme_of(url), host_of(url)));
+  check(allowed == has_reason(profile, shell::scheme_of(url), shell::host_of(url)));
   // Only the scheme and host matter: the same URL with its path, query and fragment replaced
   // gets the same answer.
   if (!url.has_opaque_path) {
@@ -64,7 +64,8 @@ void check_decision(const BrandProfile& profile, const ada::url_aggregator& url)
     if (other.set_pathname("/elsewhere")) {
       other.set_search("?other");
       other.set_hash("#other");
-      if (scheme_of(other) == scheme_of(url) && host_of(other) == host_of(url)) {
+      if (shell::scheme_of(other) == shell::scheme_of(url) &&
+          shell::host_of(other) == shell::host_of(url)) {
         check(decide_navigation(profile, other) == verdict);
       }
     }
@@ -92,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     text = rest;
   }
-  const std::optional<ada::url_aggregator> url = parse_absolute_url(text);
+  const std::optional<ada::url_aggregator> url = shell::parse_url(text);
   if (!url) {
     return 0;
   }
-  if (on_listed_host && host_of(*url) == host) {
+  if (on_listed_host && shell::host_of(*url) == host) {
     check(navigation_allowed(owner, *url));
     check(decide_navigation(owner, *url) == NavigationVerdict::proceed);
   }

@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "policy/deep_link_payload.h"
-#include "policy/url.h"
+#include "deep_link/payload.h"
+#include "shell/url.h"
 
 namespace {
 
-using namespace orvane::policy;
+using namespace shell::deep_link;
 using json = nlohmann::json;
 
 void check(bool ok) {
@@ -52,7 +52,7 @@ std::optional<std::vector<std::string>> expected_hrefs(std::string_view payload)
       return std::nullopt;
     }
     const std::optional<ada::url_aggregator> url =
-        parse_absolute_url(element.get_ref<const std::string&>());
+        shell::parse_url(element.get_ref<const std::string&>());
     if (!url) {
       return std::nullopt;
     }
@@ -62,7 +62,7 @@ std::optional<std::vector<std::string>> expected_hrefs(std::string_view payload)
 }
 
 void check_payload(std::string_view payload) {
-  const std::optional<std::vector<ada::url_aggregator>> decoded = decode_deep_link_payload(payload);
+  const std::optional<std::vector<ada::url_aggregator>> decoded = decode_new_url_payload(payload);
   const std::optional<std::vector<std::string>> expected = expected_hrefs(payload);
   check(decoded.has_value() == expected.has_value());
   if (!decoded) {
@@ -78,8 +78,8 @@ void check_payload(std::string_view payload) {
 
   // Its URLs encode to a payload that decodes to the same list.
   const std::vector<std::string> texts = hrefs(*decoded);
-  const std::string again = encode_deep_link_payload(texts);
-  const std::optional<std::vector<ada::url_aggregator>> redecoded = decode_deep_link_payload(again);
+  const std::string again = new_url_payload(texts);
+  const std::optional<std::vector<ada::url_aggregator>> redecoded = decode_new_url_payload(again);
   check(redecoded.has_value() && hrefs(*redecoded) == texts);
 }
 
@@ -92,10 +92,10 @@ void check_encoding(std::string_view input) {
     texts.emplace_back(input.substr(start, end - start));
     start = end + 1;
   }
-  const std::string payload = encode_deep_link_payload(texts);
+  const std::string payload = new_url_payload(texts);
   const json value = json::parse(payload, nullptr, /*allow_exceptions=*/false);
   check(value.is_array() && value.size() == texts.size());
-  const std::optional<std::vector<ada::url_aggregator>> decoded = decode_deep_link_payload(payload);
+  const std::optional<std::vector<ada::url_aggregator>> decoded = decode_new_url_payload(payload);
   if (decoded) {
     check(decoded->size() == texts.size());
   }

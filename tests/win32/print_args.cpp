@@ -27,7 +27,7 @@ int main() {
 
   nlohmann::json out;
   out["args"] = std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end());
-  out["deep_link"] = link ? nlohmann::json(*link) : nlohmann::json(nullptr);
+  out["deep_link"] = link ? nlohmann::json(link->get_href()) : nlohmann::json(nullptr);
   // Written whole under a temporary name, then renamed, so a reader never sees half a record.
   const std::wstring partial = record + L".partial";
   {

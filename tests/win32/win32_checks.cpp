@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "big_stack_thread.h"
 #include "check.h"
 #include "deep_link/registration.h"
 #include "deep_link/win32/registration_win32.h"
 #include "deep_link/win32/url_protocol.h"
+#include "open_external.h"
 #include "opener/local_items.h"
-#include "shell/big_stack_thread.h"
-#include "shell/open_external.h"
 #include "single_instance/win32/instance_names.h"
-#include "src/user_dirs.h"
+#include "user_dirs.h"
 #include "win32/handle.h"
 #include "win32/process.h"
 #include "win32/utf16.h"

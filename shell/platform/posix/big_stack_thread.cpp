@@ -1,4 +1,4 @@
-#include "shell/big_stack_thread.h"
+#include "big_stack_thread.h"
 
 #include <pthread.h>
 

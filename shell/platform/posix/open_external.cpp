@@ -1,4 +1,4 @@
-#include "shell/open_external.h"
+#include "open_external.h"
 
 #include <gio/gio.h>
 
@@ -12,8 +12,7 @@ namespace shell {
 Result<void> open_with_default_handler(std::string_view uri) {
   auto url = parse_url(uri);
   if (!url) return Error{"not a URL: " + std::string(uri)};
-  std::string_view scheme = url->get_protocol();
-  if (!scheme.empty() && scheme.back() == ':') scheme.remove_suffix(1);
+  const std::string_view scheme = scheme_of(*url);
   if (!is_external_handler_scheme(scheme)) {
     return Error{"not opened outside the program: " + std::string(scheme) + " URL"};
   }

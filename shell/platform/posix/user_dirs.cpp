@@ -1,4 +1,4 @@
-#include "../user_dirs.h"
+#include "user_dirs.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ std::string xdg(const char* variable, const char* fallback) {
 
 std::string user_home_dir() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+  if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
     return pw->pw_dir;
   }
   return "/";

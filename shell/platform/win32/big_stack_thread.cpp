@@ -1,5 +1,5 @@
 // Windows form: CreateThread with the stack reserved at exactly the asked size.
-#include "shell/big_stack_thread.h"
+#include "big_stack_thread.h"
 
 #include <windows.h>
 

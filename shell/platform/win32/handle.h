@@ -46,6 +46,13 @@ struct KernelHandleTraits {
   static void close(type h) noexcept { ::CloseHandle(h); }
 };
 
+// CreateFileW reports failure with INVALID_HANDLE_VALUE, not a null handle.
+struct FileHandleTraits {
+  using type = HANDLE;
+  static type invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void close(type h) noexcept { ::CloseHandle(h); }
+};
+
 struct RegistryKeyTraits {
   using type = HKEY;
   static type invalid() noexcept { return nullptr; }
@@ -66,6 +73,8 @@ struct LocalMemoryTraits {
 
 // Mutexes, threads, processes, events.
 using UniqueHandle = Handle<KernelHandleTraits>;
+// Files opened with CreateFileW.
+using UniqueFile = Handle<FileHandleTraits>;
 using UniqueKey = Handle<RegistryKeyTraits>;
 // Destroy on the thread that created the window.
 using UniqueWindow = Handle<WindowTraits>;

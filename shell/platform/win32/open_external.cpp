@@ -1,6 +1,6 @@
 // Windows form: ShellExecuteEx with the "open" verb, which hands the URL to the handler the user
 // chose for its scheme. No command shell is involved.
-#include "shell/open_external.h"
+#include "open_external.h"
 
 #include <windows.h>
 
@@ -41,8 +41,7 @@ std::string without_command_line_breakers(std::string_view href) {
 Result<void> open_with_default_handler(std::string_view uri) {
   const auto url = parse_url(uri);
   if (!url) return Error{"not a URL"};
-  std::string_view scheme = url->get_protocol();
-  if (!scheme.empty() && scheme.back() == ':') scheme.remove_suffix(1);
+  const std::string_view scheme = scheme_of(*url);
   if (!is_external_handler_scheme(scheme)) {
     return Error{"not opened outside the program: " + std::string(scheme)};
   }

@@ -1,6 +1,6 @@
 // Windows form of the user's folders: configuration and data roam with the user, the cache
 // stays on the machine.
-#include "../src/user_dirs.h"
+#include "user_dirs.h"
 
 #include <windows.h>
 

@@ -7,16 +7,14 @@
 
 namespace shell::deep_link {
 
-std::optional<std::string> deep_link_from_arguments(const std::vector<std::string>& arguments,
-                                                    std::span<const std::string> schemes) {
+std::optional<Url> deep_link_from_arguments(const std::vector<std::string>& arguments,
+                                            std::span<const std::string> schemes) {
   if (arguments.size() != 2) return std::nullopt;
   auto url = parse_url(arguments[1]);
   if (!url) return std::nullopt;
-  std::string_view protocol = url->get_protocol();  // "scheme:"
-  if (protocol.empty() || protocol.back() != ':') return std::nullopt;
-  protocol.remove_suffix(1);
+  const std::string_view protocol = scheme_of(*url);
   if (std::find(schemes.begin(), schemes.end(), protocol) == schemes.end()) return std::nullopt;
-  return std::string(url->get_href());
+  return url;
 }
 
 }  // namespace shell::deep_link

@@ -10,6 +10,7 @@
 
 namespace shell {
 
+using deep_link::decode_new_url_payload;
 using deep_link::deep_link_from_arguments;
 using deep_link::new_url_event;
 using deep_link::new_url_payload;
@@ -40,20 +41,25 @@ bool DeepLinkService::handle_command_line(const std::vector<std::string>& argume
     std::lock_guard lock(mutex_);
     current_ = *link;
   }
-  app_->emit(new_url_event, new_url_payload(std::span(&*link, 1)));
+  const std::string href(link->get_href());
+  app_->emit(new_url_event, new_url_payload(std::span(&href, 1)));
   return true;
 }
 
-Result<std::optional<std::vector<std::string>>> DeepLinkService::current() const {
+Result<std::optional<std::vector<Url>>> DeepLinkService::current() const {
   if (!app_) return not_started();
   std::lock_guard lock(mutex_);
-  if (!current_) return std::optional<std::vector<std::string>>{};
-  return std::optional<std::vector<std::string>>{std::vector<std::string>{*current_}};
+  if (!current_) return std::optional<std::vector<Url>>{};
+  return std::optional<std::vector<Url>>{std::vector<Url>{*current_}};
 }
 
-ListenerId DeepLinkService::on_open_url(std::function<void(const Event&)> handler) {
+ListenerId DeepLinkService::on_open_url(std::function<void(const std::vector<Url>&)> handler) {
   if (!app_) return 0;
-  return app_->listen(std::string(new_url_event), std::move(handler));
+  // Pages may raise the notification too: whatever reaches the handler went through the decoder.
+  return app_->listen(std::string(new_url_event),
+                      [handler = std::move(handler)](const Event& event) {
+                        if (auto links = decode_new_url_payload(event.payload)) handler(*links);
+                      });
 }
 
 Registration DeepLinkService::registration() const {
@@ -84,7 +90,9 @@ std::vector<Command> DeepLinkService::commands() {
                     auto links = current();
                     if (!links) return links.error();
                     if (!links.value()) return nlohmann::json(nullptr);
-                    return nlohmann::json(*links.value());
+                    nlohmann::json hrefs = nlohmann::json::array();
+                    for (const Url& link : *links.value()) hrefs.push_back(link.get_href());
+                    return hrefs;
                   }});
   list.push_back(
       {"deep-link:register",

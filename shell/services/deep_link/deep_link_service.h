@@ -15,6 +15,7 @@
 #include "shell/event.h"
 #include "shell/result.h"
 #include "shell/service.h"
+#include "shell/url.h"
 
 namespace shell {
 
@@ -30,13 +31,14 @@ class DeepLinkService final : public Service {
 
   // Makes this executable the current user's handler of every configured scheme.
   Result<void> register_all();
-  // The current deep links (at most one); nullopt when there is none.
-  Result<std::optional<std::vector<std::string>>> current() const;
+  // The current deep links (at most one), parsed; nullopt when there is none.
+  Result<std::optional<std::vector<Url>>> current() const;
   // The command-line check for a hand-over (program path first). On success the link replaces
   // the current one, "deep-link://new-url" is raised with it, and the result is true.
   bool handle_command_line(const std::vector<std::string>& arguments);
-  // Subscribes to "deep-link://new-url"; its payload is a JSON array of links. Needs start().
-  ListenerId on_open_url(std::function<void(const Event&)> handler);
+  // Subscribes to "deep-link://new-url" with the links it carries, parsed; a notification whose
+  // payload is not a list of absolute URLs is not passed on. Needs start().
+  ListenerId on_open_url(std::function<void(const std::vector<Url>&)> handler);
 
   // The configured, valid schemes (after start()).
   const std::vector<std::string>& schemes() const { return schemes_; }
@@ -50,7 +52,7 @@ class DeepLinkService final : public Service {
   std::vector<std::string> schemes_;
 
   mutable std::mutex mutex_;
-  std::optional<std::string> current_;  // guarded by mutex_
+  std::optional<Url> current_;  // guarded by mutex_
 };
 
 }  // namespace shell

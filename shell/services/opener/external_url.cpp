@@ -8,8 +8,7 @@ namespace shell::opener {
 Result<std::string> external_url(std::string_view text) {
   auto url = parse_url(text);
   if (!url) return Error{"not an absolute URL"};
-  std::string_view protocol = url->get_protocol();
-  if (!protocol.empty() && protocol.back() == ':') protocol.remove_suffix(1);
+  const std::string_view protocol = scheme_of(*url);
   if (!is_external_handler_scheme(protocol)) {
     return Error{"only http, https, mailto and tel URLs are opened, not " + std::string(protocol)};
   }

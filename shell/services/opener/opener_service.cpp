@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "open_external.h"
 #include "opener/external_url.h"
 #include "opener/local_items.h"
-#include "shell/open_external.h"
 
 namespace shell {
 

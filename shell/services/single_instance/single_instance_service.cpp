@@ -1,29 +1,13 @@
-// The service on Linux: lock file and Unix socket in the private runtime directory.
+// The service, the same on every platform over the platform's claim_instance (claim.h).
 #include "single_instance/single_instance_service.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
-#include "single_instance/posix/single_instance.h"
+#include "single_instance/claim.h"
 
 namespace shell::single_instance {
-namespace {
-
-std::string working_directory() {
-  std::string buf(256, '\0');
-  while (::getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE || buf.size() > (1u << 20)) return {};
-    buf.resize(buf.size() * 2);
-  }
-  buf.resize(std::char_traits<char>::length(buf.c_str()));
-  return buf;
-}
-
-}  // namespace
 
 struct SingleInstanceService::Impl {
   std::optional<AppHandle> app;
@@ -37,7 +21,8 @@ SingleInstanceService::~SingleInstanceService() = default;
 
 Result<void> SingleInstanceService::start(AppHandle& app) {
   impl_->app.emplace(app);
-  const Handover launch{working_directory(), app.arguments()};
+  const Handover launch{current_working_directory(), app.arguments()};
+  // start() runs on the main thread, which runs the event loop: hand-overs arrive on it.
   Claim claim = claim_instance(app.config().identifier, launch, [this](Handover handover) {
     if (on_second_instance_ && impl_->app) {
       on_second_instance_(*impl_->app, std::move(handover.arguments),

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "config/builtin_content.h"
+#include "config/builtin_assets.h"
 #include "config/default_icon.h"
 #include "policy/brand_hosts.h"
 

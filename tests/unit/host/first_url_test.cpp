@@ -8,7 +8,18 @@
 
 namespace {
 
-using Links = shell::Result<std::optional<std::vector<std::string>>>;
+using Links = shell::Result<std::optional<std::vector<shell::Url>>>;
+
+// The links as the deep-link service hands them out: parsed.
+Links parsed(const std::vector<std::string>& texts) {
+  std::vector<shell::Url> urls;
+  for (const std::string& text : texts) {
+    auto url = shell::parse_url(text);
+    EXPECT_TRUE(url.has_value()) << text;
+    if (url) urls.push_back(std::move(*url));
+  }
+  return std::optional(std::move(urls));
+}
 
 std::string app_url(std::string_view path_and_query) {
   const auto& funded = orvane::policy::brand_for_identifier("com.talvernfunded.terminal");
@@ -24,19 +35,16 @@ TEST(FirstUrl, StartPageUnlessALaunchLinkIsAccepted) {
   };
   const Case cases[] = {
       {"service failed", Links(shell::Error{"unavailable"}), "index.html"},
-      {"no links", Links(std::optional<std::vector<std::string>>()), "index.html"},
-      {"empty list", Links(std::optional(std::vector<std::string>{})), "index.html"},
-      {"accepted link", Links(std::optional(std::vector<std::string>{"talvernfunded://a/b?tab=2"})),
-       app_url("/a/b?tab=2&desktop=1")},
-      {"refused link", Links(std::optional(std::vector<std::string>{"talvernfunded://a%20b"})),
-       "index.html"},
-      {"another brand", Links(std::optional(std::vector<std::string>{"norvue://a"})), "index.html"},
+      {"no links", Links(std::optional<std::vector<shell::Url>>()), "index.html"},
+      {"empty list", parsed({}), "index.html"},
+      {"accepted link", parsed({"talvernfunded://a/b?tab=2"}), app_url("/a/b?tab=2&desktop=1")},
+      {"refused link", parsed({"talvernfunded://a%20b"}), "index.html"},
+      {"another brand", parsed({"norvue://a"}), "index.html"},
       {"second of three accepted",
-       Links(std::optional(std::vector<std::string>{"https://x.example/", "talvernfunded://second",
-                                                    "talvernfunded://third"})),
+       parsed({"https://x.example/", "talvernfunded://second", "talvernfunded://third"}),
        app_url("/second?desktop=1")},
-      {"unparsable text skipped",
-       Links(std::optional(std::vector<std::string>{"not a url", "talvernfunded://ok"})),
+      // Text that is no URL never gets here: the service hands out parsed links only.
+      {"a link of no scheme of ours skipped", parsed({"about:blank", "talvernfunded://ok"}),
        app_url("/ok?desktop=1")},
   };
   for (const Case& c : cases) {

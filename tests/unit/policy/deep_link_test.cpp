@@ -9,7 +9,7 @@
 
 #include "policy/brand_profile.h"
 #include "policy/navigation.h"
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace orvane::policy {
 namespace {
@@ -38,7 +38,7 @@ std::string expand(std::string_view pattern, const BrandProfile& profile) {
 }
 
 ada::url_aggregator parsed(const std::string& text) {
-  std::optional<ada::url_aggregator> url = parse_absolute_url(text);
+  std::optional<ada::url_aggregator> url = shell::parse_url(text);
   if (!url) {
     ADD_FAILURE() << "does not parse: " << text;
     return {};
@@ -105,10 +105,10 @@ TEST(DeepLinkToAppUrl, Accepted) {
       const ada::url_aggregator link = parsed(link_text);
       const std::optional<ada::url_aggregator> result = deep_link_to_app_url(*profile, link);
       ASSERT_TRUE(result.has_value());
-      EXPECT_EQ(scheme_of(*result), "https");
-      EXPECT_EQ(host_of(*result), profile->primary_host);
+      EXPECT_EQ(shell::scheme_of(*result), "https");
+      EXPECT_EQ(shell::host_of(*result), profile->primary_host);
       EXPECT_EQ(result->get_pathname(), c.path);
-      EXPECT_EQ(query_of(*result), c.query);
+      EXPECT_EQ(shell::query_of(*result), c.query);
       // Port, user information and fragment of the link never carry over.
       EXPECT_EQ(result->get_href(),
                 "https://" + std::string(profile->primary_host) + c.path + "?" + c.query);
@@ -194,7 +194,7 @@ TEST(FirstAppUrl, TakesTheFirstAcceptedLink) {
       ASSERT_EQ(result.has_value(), c.path.has_value());
       if (result) {
         EXPECT_EQ(result->get_pathname(), *c.path);
-        EXPECT_EQ(host_of(*result), profile->primary_host);
+        EXPECT_EQ(shell::host_of(*result), profile->primary_host);
       }
     }
   }

@@ -10,7 +10,7 @@
 #include <policy/brand_hosts.h>
 
 #include "policy/brand_profile.h"
-#include "policy/url.h"
+#include "shell/url.h"
 
 namespace orvane::policy {
 namespace {
@@ -40,7 +40,7 @@ bool listed(const BrandProfile& p, std::string_view host) {
 void expect_cases(const BrandProfile& profile, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(profile.display_name) + ": " + c.url);
-    const std::optional<ada::url_aggregator> url = parse_absolute_url(c.url);
+    const std::optional<ada::url_aggregator> url = shell::parse_url(c.url);
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(decide_navigation(profile, *url), c.expected);
     EXPECT_EQ(navigation_allowed(profile, *url), c.expected == V::proceed);

@@ -14,6 +14,7 @@
 
 #include "deep_link/posix/desktop_entry.h"
 #include "deep_link/posix/registration_posix.h"
+#include "user_dirs.h"
 
 namespace shell::deep_link {
 namespace {
@@ -54,7 +55,7 @@ bool file_holds(const char* path, const std::string& text) {
 // registration appends it to the added ones). So the list is final once `id` is the default and
 // in neither of those lists.
 bool defaults_already_ours(const std::string& id, const std::vector<std::string>& schemes) {
-  g_autofree gchar* file = g_build_filename(g_get_user_config_dir(), "mimeapps.list", nullptr);
+  g_autofree gchar* file = g_build_filename(user_config_dir().c_str(), "mimeapps.list", nullptr);
   g_autoptr(GKeyFile) list = g_key_file_new();
   if (!g_key_file_load_from_file(list, file, G_KEY_FILE_NONE, nullptr)) return false;
   for (const auto& scheme : schemes) {
@@ -133,7 +134,7 @@ Result<void> register_schemes_for(const Registration& r, const std::string& exec
 Result<void> register_schemes(const Registration& r) {
   auto executable = posix::running_executable();
   if (!executable) return executable.error();
-  return posix::register_schemes_for(r, executable.value(), g_get_user_data_dir());
+  return posix::register_schemes_for(r, executable.value(), user_data_dir());
 }
 
 Result<void> unregister_scheme(const Registration& r, std::string_view scheme) {
@@ -142,7 +143,7 @@ Result<void> unregister_scheme(const Registration& r, std::string_view scheme) {
   // The entry stays (GIO keeps knowing the ID, so registering again works at once); it just
   // stops declaring the scheme.
   g_autofree gchar* file =
-      g_build_filename(g_get_user_data_dir(), "applications", id.c_str(), nullptr);
+      g_build_filename(user_data_dir().c_str(), "applications", id.c_str(), nullptr);
   g_autoptr(GKeyFile) entry = g_key_file_new();
   g_autoptr(GError) error = nullptr;
   if (g_key_file_load_from_file(entry, file, G_KEY_FILE_KEEP_COMMENTS, nullptr)) {

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix/unique_fd.h"
 #include "single_instance/posix/handover_server.h"
 #include "single_instance/posix/peer_credentials.h"
-#include "single_instance/posix/unique_fd.h"
 #include "single_instance/posix/unix_address.h"
 
 namespace shell::single_instance {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "posix/unique_fd.h"
 #include "single_instance/posix/peer_credentials.h"
-#include "single_instance/posix/unique_fd.h"
 #include "single_instance/posix/unix_address.h"
 
 namespace shell::single_instance {

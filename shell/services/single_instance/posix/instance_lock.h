@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "posix/unique_fd.h"
 #include "shell/result.h"
-#include "single_instance/posix/unique_fd.h"
 
 namespace shell::single_instance {
 

@@ -1,5 +1,8 @@
 #include "single_instance/posix/single_instance.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <thread>
 
 #include "single_instance/instance_name.h"
@@ -40,10 +43,9 @@ Claim claim_instance(const InstancePaths& paths, const Handover& handover,
       auto server = HandoverServer::listen(paths.socket, std::move(on_handover), limits, context);
       // Without a socket nobody could reach us; let the next launch try instead of waiting.
       if (!server) return independent(server.error().message);
-      return {
-          Claim::Kind::primary,
-          std::make_unique<PrimaryInstance>(std::move(*lock.value()), std::move(server.value())),
-          {}};
+      return {Claim::Kind::primary,
+              std::make_unique<LockedInstance>(std::move(*lock.value()), std::move(server.value())),
+              {}};
     }
     if (message.size() > max_handover_bytes) {
       return failed("the launch arguments are too large to hand over");
@@ -85,6 +87,21 @@ Claim claim_instance(std::string_view identifier, const Handover& handover,
   auto paths = instance_paths(dir.value(), identifier);
   if (!paths) return independent(paths.error().message);
   return claim_instance(paths.value(), handover, std::move(on_handover), timeouts);
+}
+
+Claim claim_instance(std::string_view identifier, const Handover& handover,
+                     HandoverCallback on_handover) {
+  return claim_instance(identifier, handover, std::move(on_handover), ClaimTimeouts{});
+}
+
+std::string current_working_directory() {
+  std::string buf(256, '\0');
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  return buf;
 }
 
 }  // namespace shell::single_instance

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/result.h"
+#include "single_instance/claim.h"
 #include "single_instance/handover.h"
 #include "single_instance/posix/handover_server.h"
 #include "single_instance/posix/instance_lock.h"
@@ -34,32 +35,20 @@ struct ClaimTimeouts {
 
 // The running instance: holds the lock and serves the socket until destroyed (socket first,
 // then the lock, so a launch that finds the lock free never finds a stale socket of ours).
-class PrimaryInstance {
+class LockedInstance final : public PrimaryInstance {
  public:
-  PrimaryInstance(InstanceLock lock, std::unique_ptr<HandoverServer> server)
+  LockedInstance(InstanceLock lock, std::unique_ptr<HandoverServer> server)
       : lock_(std::move(lock)), server_(std::move(server)) {}
-  ~PrimaryInstance() {
+  ~LockedInstance() override {
     server_.reset();
     lock_.release();
   }
-  PrimaryInstance(const PrimaryInstance&) = delete;
-  PrimaryInstance& operator=(const PrimaryInstance&) = delete;
+  LockedInstance(const LockedInstance&) = delete;
+  LockedInstance& operator=(const LockedInstance&) = delete;
 
  private:
   InstanceLock lock_;
   std::unique_ptr<HandoverServer> server_;
-};
-
-struct Claim {
-  enum class Kind {
-    primary,      // this process is the instance; `primary` serves hand-overs
-    handed_over,  // the running instance handled this launch: end with status 0
-    independent,  // no single-instance service is possible here: run alone (`message` says why)
-    failed,       // a hand-over was attempted and not confirmed: end with a failure status
-  };
-  Kind kind;
-  std::unique_ptr<PrimaryInstance> primary;
-  std::string message;
 };
 
 // Takes the instance, or hands `handover` to the one that runs. on_handover is called on the
@@ -67,8 +56,9 @@ struct Claim {
 Claim claim_instance(const InstancePaths& paths, const Handover& handover,
                      HandoverServer::Callback on_handover, const ClaimTimeouts& timeouts = {},
                      const ServerLimits& limits = {}, GMainContext* context = nullptr);
-// The same in this user's private runtime directory, named after `identifier`.
+// The same in this user's private runtime directory, named after `identifier` (claim.h has the
+// form with the default timeouts).
 Claim claim_instance(std::string_view identifier, const Handover& handover,
-                     HandoverServer::Callback on_handover, const ClaimTimeouts& timeouts = {});
+                     HandoverServer::Callback on_handover, const ClaimTimeouts& timeouts);
 
 }  // namespace shell::single_instance

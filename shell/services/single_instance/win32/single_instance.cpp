@@ -4,6 +4,7 @@
 
 #include "single_instance/win32/handover_send.h"
 #include "single_instance/win32/instance_names.h"
+#include "win32/process.h"
 #include "win32/system_error.h"
 
 namespace shell::single_instance {
@@ -28,7 +29,7 @@ Claim claim_instance(std::string_view identifier, const Handover& handover,
     auto window = HandoverWindow::create(names.window, std::move(on_handover));
     if (!window) return independent(window.error().message);
     return {Claim::Kind::primary,
-            std::make_unique<PrimaryInstance>(std::move(mutex), std::move(window.value())),
+            std::make_unique<MutexInstance>(std::move(mutex), std::move(window.value())),
             {}};
   }
   // Not the instance: holding the mutex open would only keep it alive after the instance ends.
@@ -53,5 +54,12 @@ Claim claim_instance(std::string_view identifier, const Handover& handover,
   }
   return failed("hand-over failed: " + sent.detail);
 }
+
+Claim claim_instance(std::string_view identifier, const Handover& handover,
+                     HandoverCallback on_handover) {
+  return claim_instance(identifier, handover, std::move(on_handover), ClaimTimeouts{});
+}
+
+std::string current_working_directory() { return win32::working_directory(); }
 
 }  // namespace shell::single_instance

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "single_instance/claim.h"
 #include "single_instance/handover.h"
 #include "single_instance/win32/handover_window.h"
 #include "win32/handle.h"
@@ -24,37 +25,26 @@ struct ClaimTimeouts {
 // The running instance: holds the mutex and the window until destroyed (window first, so a
 // launch that finds no mutex never finds a window of ours). Destroy it on the thread that
 // created it.
-class PrimaryInstance {
+class MutexInstance final : public PrimaryInstance {
  public:
-  PrimaryInstance(win32::UniqueHandle mutex, std::unique_ptr<HandoverWindow> window)
+  MutexInstance(win32::UniqueHandle mutex, std::unique_ptr<HandoverWindow> window)
       : mutex_(std::move(mutex)), window_(std::move(window)) {}
-  ~PrimaryInstance() {
+  ~MutexInstance() override {
     window_.reset();
     mutex_.reset();
   }
-  PrimaryInstance(const PrimaryInstance&) = delete;
-  PrimaryInstance& operator=(const PrimaryInstance&) = delete;
+  MutexInstance(const MutexInstance&) = delete;
+  MutexInstance& operator=(const MutexInstance&) = delete;
 
  private:
   win32::UniqueHandle mutex_;
   std::unique_ptr<HandoverWindow> window_;
 };
 
-struct Claim {
-  enum class Kind {
-    primary,      // this process is the instance; `primary` receives hand-overs
-    handed_over,  // the running instance handled this launch: end with status 0
-    independent,  // the instance exists but cannot be reached: run alone (`message` says why)
-    failed,       // a hand-over was attempted and not confirmed: end with a failure status
-  };
-  Kind kind;
-  std::unique_ptr<PrimaryInstance> primary;
-  std::string message;
-};
-
 // Takes the instance, or hands `handover` to the one that runs. on_handover is called on the
-// calling thread, from its message loop, once per later hand-over.
+// calling thread, from its message loop, once per later hand-over (claim.h has the form with the
+// default timeouts).
 Claim claim_instance(std::string_view identifier, const Handover& handover,
-                     HandoverWindow::Callback on_handover, const ClaimTimeouts& timeouts = {});
+                     HandoverWindow::Callback on_handover, const ClaimTimeouts& timeouts);
 
 }  // namespace shell::single_instance

@@ -8,23 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix/unique_fd.h"
+
 namespace shell::window_state {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 Error system_error(const std::string& what, const std::filesystem::path& path) {
   return Error{what + " " + path.string() + ": " + std::strerror(errno)};
@@ -58,7 +45,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
   if (auto made = make_directories(dir); !made) return made;
   // Writers take turns on the directory itself: it is never renamed, and its descriptor is needed
   // anyway to make the rename durable.
-  Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir_fd) return system_error("cannot open", dir);
   while (::flock(dir_fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return system_error("cannot lock", dir);
@@ -68,7 +55,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
   std::filesystem::path temp = path;
   temp += ".tmp";
   {
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) return system_error("cannot create", temp);
     if (!write_all(fd.get(), contents)) return system_error("cannot write", temp);
     if (::fsync(fd.get()) != 0) return system_error("cannot flush", temp);
@@ -81,7 +68,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                            std::size_t max_bytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -1,10 +1,8 @@
 #include "window_state/posix/window_state_path.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
+
+#include "user_dirs.h"
 
 namespace shell::window_state {
 namespace {
@@ -35,12 +33,9 @@ std::optional<std::filesystem::path> window_state_file_path(std::string_view ide
 }
 
 std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
-  const char* home = std::getenv("HOME");
-  if (!absolute(home)) {
-    const passwd* pw = ::getpwuid(::geteuid());
-    home = pw != nullptr ? pw->pw_dir : nullptr;
-  }
-  return window_state_file_path(identifier, std::getenv("XDG_CONFIG_HOME"), home);
+  // The configuration folder as the rest of the program knows it.
+  const std::string config = user_config_dir();
+  return window_state_file_path(identifier, config.c_str(), nullptr);
 }
 
 }  // namespace shell::window_state

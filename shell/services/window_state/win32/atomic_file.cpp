@@ -22,21 +22,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds turn_wait{2000};
 constexpr std::chrono::milliseconds retry_interval{5};
 
-class File {
- public:
-  explicit File(HANDLE h) : h_(h) {}
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File() {
-    if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
-  }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
-};
-
 Error system_error(const std::string& what, const std::filesystem::path& path, DWORD code) {
   return Error{what + " " + win32::to_utf8(path.wstring()) + ": " + win32::system_error_text(code)};
 }
@@ -95,8 +80,8 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
   while (true) {
     // Shared for reading only: another writer cannot open it until this one is done, while a
     // reader can open the target as soon as the rename has made this file the target.
-    File file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
       const DWORD code = ::GetLastError();
       if (busy(code) && Clock::now() < until) {
@@ -123,9 +108,9 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                            std::size_t max_bytes) {
-  File file(::CreateFileW(path.c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include <ada.h>
+#include "shell/url.h"
 
 #include "policy/brand_profile.h"
 
@@ -16,12 +16,11 @@ namespace orvane::policy {
 // and "-". Leading "/" of the route are dropped; the link's query is kept and "desktop=1" is
 // appended. A result whose path would still start with "//" (dot segments can produce one) is
 // refused too. Pure: same link, same result.
-std::optional<ada::url_aggregator> deep_link_to_app_url(const BrandProfile& profile,
-                                                        const ada::url_aggregator& link);
+std::optional<shell::Url> deep_link_to_app_url(const BrandProfile& profile, const shell::Url& link);
 
 // The translation of the first link that deep_link_to_app_url accepts; later links are not
 // translated.
-std::optional<ada::url_aggregator> first_app_url(const BrandProfile& profile,
-                                                 std::span<const ada::url_aggregator> links);
+std::optional<shell::Url> first_app_url(const BrandProfile& profile,
+                                        std::span<const shell::Url> links);
 
 }  // namespace orvane::policy

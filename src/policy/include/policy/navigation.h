@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include <ada.h>
+#include "shell/url.h"
 
 #include "policy/brand_profile.h"
 
@@ -12,7 +12,7 @@ namespace orvane::policy {
 // True when the main web view may open `url`: the shell's own schemes, "localhost" and the
 // shell's built-in-content host, the profile's allowed hosts exactly as listed, and strict
 // subdomains of its allowed parent domains. Only the scheme and the host are read.
-bool navigation_allowed(const BrandProfile& profile, const ada::url_aggregator& url) noexcept;
+bool navigation_allowed(const BrandProfile& profile, const shell::Url& url) noexcept;
 
 // http, https, mailto and tel: URLs that belong to the user's default browser or mail or
 // telephony program rather than to the main window.
@@ -25,7 +25,6 @@ enum class NavigationVerdict {
 };
 
 // The navigation hook's answer for `url`; the hook carries out the opener request itself.
-NavigationVerdict decide_navigation(const BrandProfile& profile,
-                                    const ada::url_aggregator& url) noexcept;
+NavigationVerdict decide_navigation(const BrandProfile& profile, const shell::Url& url) noexcept;
 
 }  // namespace orvane::policy

@@ -10,6 +10,11 @@ namespace {
 
 using shell::deep_link::deep_link_from_arguments;
 
+std::optional<std::string> href_of(const std::optional<shell::Url>& url) {
+  if (!url) return std::nullopt;
+  return std::string(url->get_href());
+}
+
 TEST(CommandLineCheck, TakesExactlyOneUrlOfAConfiguredScheme) {
   const std::vector<std::string> schemes{"talvernfunded"};
   const struct {
@@ -46,12 +51,12 @@ TEST(CommandLineCheck, TakesExactlyOneUrlOfAConfiguredScheme) {
       {"a host a URL cannot have", {"/opt/orvane-trader", "talvernfunded://a b/"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(deep_link_from_arguments(c.arguments, schemes), c.link) << c.what;
+    EXPECT_EQ(href_of(deep_link_from_arguments(c.arguments, schemes)), c.link) << c.what;
   }
 }
 
 TEST(CommandLineCheck, NoConfiguredSchemeAcceptsNothing) {
-  EXPECT_EQ(deep_link_from_arguments({"/p", "talvernfunded://a"}, {}), std::nullopt);
+  EXPECT_EQ(href_of(deep_link_from_arguments({"/p", "talvernfunded://a"}, {})), std::nullopt);
 }
 
 TEST(NewUrlPayload, IsAJsonArrayOfTheLinks) {

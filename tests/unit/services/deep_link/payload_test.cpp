@@ -1,4 +1,4 @@
-#include "policy/deep_link_payload.h"
+#include "deep_link/payload.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane::policy {
+namespace shell::deep_link {
 namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> hrefs(const std::vector<ada::url_aggregator>& urls) {
+std::vector<std::string> hrefs(const std::vector<Url>& urls) {
   std::vector<std::string> out;
-  for (const ada::url_aggregator& url : urls) {
+  for (const Url& url : urls) {
     out.emplace_back(url.get_href());
   }
   return out;
@@ -43,7 +43,7 @@ TEST(DecodeDeepLinkPayload, Accepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
-    const auto decoded = decode_deep_link_payload(c.payload);
+    const auto decoded = decode_new_url_payload(c.payload);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(hrefs(*decoded), c.hrefs);
   }
@@ -127,7 +127,7 @@ TEST(DecodeDeepLinkPayload, WholePayloadDropped) {
   };
   for (const std::string& payload : cases) {
     SCOPED_TRACE(testing::PrintToString(payload));
-    EXPECT_FALSE(decode_deep_link_payload(payload).has_value());
+    EXPECT_FALSE(decode_new_url_payload(payload).has_value());
   }
 }
 
@@ -146,7 +146,7 @@ TEST(EncodeDeepLinkPayload, Text) {
       {{"x\xFFy"}, "[\"x\xEF\xBF\xBDy\"]"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(encode_deep_link_payload(c.urls), c.payload);
+    EXPECT_EQ(new_url_payload(c.urls), c.payload);
   }
 }
 
@@ -154,10 +154,10 @@ TEST(EncodeDeepLinkPayload, DecodesBackToTheSameUrls) {
   const std::vector<std::string> urls = {"talvernfunded://section/item?tab=2",
                                          "https://a.example/x?y=%22#f", "norvue:opaque",
                                          "talvernfunded://section/item?tab=2"};
-  const auto decoded = decode_deep_link_payload(encode_deep_link_payload(urls));
+  const auto decoded = decode_new_url_payload(new_url_payload(urls));
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(hrefs(*decoded), urls);
 }
 
 }  // namespace
-}  // namespace orvane::policy
+}  // namespace shell::deep_link

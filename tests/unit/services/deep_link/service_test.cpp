@@ -47,6 +47,14 @@ struct Fixture {
 
 using Links = std::optional<std::vector<std::string>>;
 
+// The service's parsed links, as their serializations.
+Links hrefs(const std::optional<std::vector<shell::Url>>& links) {
+  if (!links) return std::nullopt;
+  std::vector<std::string> out;
+  for (const shell::Url& link : *links) out.emplace_back(link.get_href());
+  return out;
+}
+
 TEST(DeepLinkService, StartKeepsAndAnnouncesALaunchDeepLink) {
   const struct {
     const char* what;
@@ -67,7 +75,7 @@ TEST(DeepLinkService, StartKeepsAndAnnouncesALaunchDeepLink) {
     ASSERT_TRUE(f.service.start(f.app).ok());
     auto current = f.service.current();
     ASSERT_TRUE(current.ok());
-    EXPECT_EQ(current.value(), c.current);
+    EXPECT_EQ(hrefs(current.value()), c.current);
     if (c.current) {
       EXPECT_EQ(f.payloads, std::vector<std::string>{nlohmann::json(*c.current).dump()});
     } else {
@@ -81,37 +89,46 @@ TEST(DeepLinkService, SchemesComeFromItsSettingsOnly) {
             {{"desktop", {{"schemes", {"Bad", "talvernfunded", "web+x", "talvernfunded"}}}}});
   ASSERT_TRUE(f.service.start(f.app).ok());
   EXPECT_EQ(f.service.schemes(), (std::vector<std::string>{"talvernfunded", "web+x"}));
-  EXPECT_EQ(f.service.current().value(), Links{{"web+x://a"}});
+  EXPECT_EQ(hrefs(f.service.current().value()), Links{{"web+x://a"}});
 
   Fixture none({program, "talvernfunded://a"}, nlohmann::json::object());
   ASSERT_TRUE(none.service.start(none.app).ok());
   EXPECT_TRUE(none.service.schemes().empty());
-  EXPECT_EQ(none.service.current().value(), std::nullopt);
+  EXPECT_EQ(hrefs(none.service.current().value()), std::nullopt);
 }
 
 TEST(DeepLinkService, AHandOverReplacesTheLinkAndNotifiesSubscribers) {
   Fixture f({program, "talvernfunded://first"});
   ASSERT_TRUE(f.service.start(f.app).ok());
-  std::vector<std::string> seen;
-  shell::ListenerId id =
-      f.service.on_open_url([&](const shell::Event& e) { seen.push_back(e.payload); });
+  std::vector<Links> seen;
+  shell::ListenerId id = f.service.on_open_url(
+      [&](const std::vector<shell::Url>& links) { seen.push_back(hrefs(links)); });
   EXPECT_NE(id, 0u);
 
   EXPECT_FALSE(f.service.handle_command_line({program}));
   EXPECT_FALSE(f.service.handle_command_line({program, "talvernfunded://x", "more"}));
   EXPECT_FALSE(f.service.handle_command_line({program, "norvue://x"}));
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(f.service.current().value(), Links{{"talvernfunded://first"}});
+  EXPECT_EQ(hrefs(f.service.current().value()), Links{{"talvernfunded://first"}});
 
   EXPECT_TRUE(f.service.handle_command_line({program, "TalvernFunded://section/item?tab=2"}));
-  EXPECT_EQ(seen, std::vector<std::string>{R"(["talvernfunded://section/item?tab=2"])"});
-  EXPECT_EQ(f.service.current().value(), Links{{"talvernfunded://section/item?tab=2"}});
+  EXPECT_EQ(seen, std::vector<Links>{Links{{"talvernfunded://section/item?tab=2"}}});
+  // Pages see the same link as the JSON payload of the notification.
+  EXPECT_EQ(f.payloads.back(), R"(["talvernfunded://section/item?tab=2"])");
+  EXPECT_EQ(hrefs(f.service.current().value()), Links{{"talvernfunded://section/item?tab=2"}});
+
+  // A notification raised with a payload that is not a list of URLs reaches no subscriber.
+  f.app.emit("deep-link://new-url", R"({"url":"talvernfunded://x"})");
+  f.app.emit("deep-link://new-url", R"(["talvernfunded://x", 1])");
+  EXPECT_EQ(seen.size(), 1u);
+  f.app.emit("deep-link://new-url", R"(["talvernfunded://y"])");
+  EXPECT_EQ(seen.back(), Links{{"talvernfunded://y"}});
 }
 
 TEST(DeepLinkService, BeforeStartThereIsNothingToReportOrSubscribeTo) {
   Fixture f({program, "talvernfunded://a"});
   EXPECT_FALSE(f.service.current().ok());
-  EXPECT_EQ(f.service.on_open_url([](const shell::Event&) {}), 0u);
+  EXPECT_EQ(f.service.on_open_url([](const std::vector<shell::Url>&) {}), 0u);
   EXPECT_FALSE(f.service.handle_command_line({program, "talvernfunded://a"}));
   EXPECT_FALSE(f.service.register_all().ok());
 }
