@@ -14,9 +14,6 @@ namespace {
 
 int px(double logical) { return static_cast<int>(std::lround(logical)); }
 
-bool same(LogicalSize a, LogicalSize b) { return a.width == b.width && a.height == b.height; }
-bool same(LogicalPosition a, LogicalPosition b) { return a.x == b.x && a.y == b.y; }
-
 constexpr auto kOutsideNormal = GdkWindowState(
     GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_ICONIFIED);
 
@@ -73,12 +70,12 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   GtkWindow* w = GTK_WINDOW(window_);
   gtk_window_set_title(w, title_.c_str());
   gtk_window_set_default_size(w, px(options.inner_size.width), px(options.inner_size.height));
-  size_ = normal_size_ = previous_normal_size_ = options.inner_size;
+  size_ = normal_size_ = options.inner_size;
   gtk_window_set_resizable(w, options.resizable);
   gtk_window_set_decorated(w, options.decorations);
   if (options.position) {
     gtk_window_move(w, px(options.position->x), px(options.position->y));
-    position_ = normal_position_ = previous_normal_position_ = *options.position;
+    position_ = normal_position_ = *options.position;
   }
   if (min_size_) {
     // The web view is the window's only child, so the window's minimum is the inner minimum.
@@ -129,13 +126,14 @@ void GtkWebWindow::connect_window_signals() {
         gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
         LogicalPosition position{double(x), double(y)};
         LogicalSize size{double(width), double(height)};
-        bool moved = !same(position, self->position_);
-        bool resized = !same(size, self->size_);
+        bool moved = position != self->position_;
+        bool resized = size != self->size_;
         self->position_ = position;
         self->size_ = size;
+        // Raw: the bounds of the last configure outside maximized and full-screen states. One
+        // that belongs to a maximize can come before its state change; the window-state tracker,
+        // which sees every report, sorts that out.
         if ((self->state_flags_ & kOutsideNormal) == 0 && (moved || resized)) {
-          self->previous_normal_position_ = self->normal_position_;
-          self->previous_normal_size_ = self->normal_size_;
           self->normal_position_ = position;
           self->normal_size_ = size;
         }
@@ -148,16 +146,7 @@ void GtkWebWindow::connect_window_signals() {
       window_, "window-state-event",
       as_callback(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebWindow*>(data);
-        const bool was_outside = (self->state_flags_ & kOutsideNormal) != 0;
         self->state_flags_ = event->new_window_state;
-        const bool outside = (self->state_flags_ & kOutsideNormal) != 0;
-        // The configure of a maximize can arrive before its state change and be taken for a
-        // normal one: then the normal bounds are the ones before it.
-        if (!was_outside && outside && same(self->normal_size_, self->size_) &&
-            same(self->normal_position_, self->position_)) {
-          self->normal_size_ = self->previous_normal_size_;
-          self->normal_position_ = self->previous_normal_position_;
-        }
         self->emit(WindowEventKind::state_changed);
         return FALSE;
       }),

@@ -93,12 +93,12 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;
 
-  // Geometry as the window manager last reported it, and the bounds outside maximized and
-  // full-screen states (the previous pair too: a configure may come before its state change).
+  // Geometry as the window manager last reported it, and the bounds of the last report (or
+  // request) outside maximized and full-screen states.
   LogicalPosition position_;
   LogicalSize size_;
-  LogicalPosition normal_position_, previous_normal_position_;
-  LogicalSize normal_size_, previous_normal_size_;
+  LogicalPosition normal_position_;
+  LogicalSize normal_size_;
   GdkWindowState state_flags_ = GdkWindowState(0);
   bool opened_ = false;
   bool want_visible_ = true;

@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "shell/app_config.h"
+#include "shell/geometry.h"
 #include "shell/result.h"
 #include "shell/url.h"
 
 namespace shell {
-
-struct LogicalSize {
-  double width = 0;
-  double height = 0;
-};
-
-struct LogicalPosition {
-  double x = 0;
-  double y = 0;
-};
-
-struct Rect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-};
 
 // Called with every main-frame navigation the web view is about to make; true lets it proceed.
 using NavigationHook = std::function<bool(const Url&)>;
@@ -52,21 +36,6 @@ struct WindowOptions {
   bool focused = true;
   bool fullscreen = false;
   std::optional<RgbaImage> icon;  // none: the configuration's default window icon
-};
-
-// Geometry and state as the window-state service follows them. Positions are the frame's
-// top-left corner, sizes the inner (web view) area, both in logical pixels.
-struct WindowGeometry {
-  LogicalPosition position;
-  LogicalSize inner_size;
-  // The bounds the window has when it is neither maximized nor full-screen.
-  LogicalPosition normal_position;
-  LogicalSize normal_inner_size;
-  bool maximized = false;
-  bool minimized = false;
-  bool visible = true;
-  bool decorated = true;
-  bool fullscreen = false;
 };
 
 enum class WindowEventKind { moved, resized, state_changed, close_requested, destroyed };

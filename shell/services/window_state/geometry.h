@@ -1,25 +1,13 @@
-// Plain geometry in logical pixels, so the window-state decisions need no windowing system.
+// The window-state decisions' names for the shell's geometry (shell/geometry.h), which needs no
+// windowing system.
 #pragma once
+
+#include "shell/geometry.h"
 
 namespace shell::window_state {
 
-struct Size {
-  double width = 0;
-  double height = 0;
-  bool operator==(const Size&) const = default;
-};
-
-struct Point {
-  double x = 0;
-  double y = 0;
-  bool operator==(const Point&) const = default;
-};
-
-struct Area {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-};
+using Size = LogicalSize;
+using Point = LogicalPosition;
+using Area = Rect;
 
 }  // namespace shell::window_state

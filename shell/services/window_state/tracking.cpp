@@ -20,7 +20,7 @@ bool known(Size s) { return s.width > 0 && s.height > 0; }
 
 }  // namespace
 
-void WindowTracker::observe(const Observed& now) {
+void WindowTracker::observe(const WindowGeometry& now) {
   const Bounds shown{now.position, now.inner_size};
   const bool normal = !now.maximized && !now.fullscreen && !now.minimized;
   if (normal && shown != last_normal_) {

@@ -19,27 +19,11 @@ bool listed(const std::vector<std::string>& labels, std::string_view label) {
   return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
-Observed observe(const WindowGeometry& g) {
-  Observed o;
-  o.position = {g.position.x, g.position.y};
-  o.inner_size = {g.inner_size.width, g.inner_size.height};
-  o.normal_position = {g.normal_position.x, g.normal_position.y};
-  o.normal_inner_size = {g.normal_inner_size.width, g.normal_inner_size.height};
-  o.maximized = g.maximized;
-  o.minimized = g.minimized;
-  o.visible = g.visible;
-  o.decorated = g.decorated;
-  o.fullscreen = g.fullscreen;
-  return o;
-}
-
 // Runs the plan's steps on the window; a step the window refuses is skipped.
 void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
   if (!window.alive()) return;
-  std::vector<Area> areas;
-  for (const Rect& r : window.monitors()) areas.push_back({r.x, r.y, r.width, r.height});
-  std::optional<Size> minimum;
-  if (auto m = window.min_inner_size()) minimum = Size{m->width, m->height};
+  const std::vector<Area> areas = window.monitors();
+  const std::optional<Size> minimum = window.min_inner_size();
 
   for (const RestoreStep& step : restore_steps(plan_restore(saved, areas, minimum, aspects))) {
     using Kind = RestoreStep::Kind;
@@ -54,10 +38,10 @@ void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
         (void)window.unmaximize();
         break;
       case Kind::set_inner_size:
-        (void)window.set_inner_size({step.size.width, step.size.height});
+        (void)window.set_inner_size(step.size);
         break;
       case Kind::set_position:
-        (void)window.set_position({step.point.x, step.point.y});
+        (void)window.set_position(step.point);
         break;
       case Kind::maximize:
         (void)window.maximize();
@@ -109,7 +93,7 @@ void WindowStateService::on_window_created(AppHandle& app, Window window) {
 void WindowStateService::record(Tracked& tracked) {
   const auto g = tracked.window.geometry();
   if (!g) return;
-  tracked.tracker.observe(observe(g.value()));
+  tracked.tracker.observe(g.value());
   WindowState next = *tracked.tracker.state();
   if (tracked.closing && tracked.state) next.visible = tracked.state->visible;
   tracked.state = next;

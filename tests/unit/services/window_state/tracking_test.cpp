@@ -9,19 +9,20 @@ namespace {
 
 // Reports as a window system makes them. `normal` is what the window itself says its normal
 // bounds are; the tracker must not depend on it when it has seen better.
-Observed shown(Point p, Size s) {
-  Observed o;
+WindowGeometry shown(Point p, Size s) {
+  WindowGeometry o;
   o.position = o.normal_position = p;
   o.inner_size = o.normal_inner_size = s;
   return o;
 }
-Observed with_state(Observed o, bool maximized, bool fullscreen = false, bool minimized = false) {
+WindowGeometry with_state(WindowGeometry o, bool maximized, bool fullscreen = false,
+                          bool minimized = false) {
   o.maximized = maximized;
   o.fullscreen = fullscreen;
   o.minimized = minimized;
   return o;
 }
-Observed claiming_normal(Observed o, Point p, Size s) {
+WindowGeometry claiming_normal(WindowGeometry o, Point p, Size s) {
   o.normal_position = p;
   o.normal_inner_size = s;
   return o;
@@ -43,10 +44,10 @@ WindowState expect(std::uint32_t w, std::uint32_t h, std::int32_t x, std::int32_
 TEST(WindowTracker, KeepsTheNormalBoundsWhicheverOrderTheReportsCome) {
   struct Case {
     const char* what;
-    std::vector<Observed> reports;
+    std::vector<WindowGeometry> reports;
     WindowState state;
   };
-  const Observed at_user = shown(user_pos, user_size);
+  const WindowGeometry at_user = shown(user_pos, user_size);
   const std::vector<Case> cases = {
       {"normal", {at_user}, expect(1300, 850, 150, 120, 150, 120)},
       {"moved and resized",
@@ -97,14 +98,14 @@ TEST(WindowTracker, KeepsTheNormalBoundsWhicheverOrderTheReportsCome) {
     SCOPED_TRACE(c.what);
     WindowTracker tracker;
     EXPECT_FALSE(tracker.state().has_value());
-    for (const Observed& o : c.reports) tracker.observe(o);
+    for (const WindowGeometry& o : c.reports) tracker.observe(o);
     EXPECT_EQ(tracker.state(), c.state);
   }
 }
 
 TEST(WindowTracker, RecordsVisibilityAndDecorations) {
   WindowTracker tracker;
-  Observed o = shown(user_pos, user_size);
+  WindowGeometry o = shown(user_pos, user_size);
   o.visible = false;
   o.decorated = false;
   tracker.observe(o);

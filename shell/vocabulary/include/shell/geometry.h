@@ -1,0 +1,42 @@
+// Window geometry in logical pixels, with no dependency: what a window reports and what the
+// window-state service reasons about are the same types.
+#pragma once
+
+namespace shell {
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+  bool operator==(const LogicalSize&) const = default;
+};
+
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+  bool operator==(const LogicalPosition&) const = default;
+};
+
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// What a window reports of itself, as the system tells it; the window-state tracker alone
+// interprets it. Positions are the frame's top-left corner, sizes the inner (web view) area.
+struct WindowGeometry {
+  LogicalPosition position;
+  LogicalSize inner_size;
+  // The bounds the window last had, or was given, when neither maximized nor full-screen (the
+  // system's own account where it keeps one, as Windows does).
+  LogicalPosition normal_position;
+  LogicalSize normal_inner_size;
+  bool maximized = false;
+  bool minimized = false;
+  bool visible = true;
+  bool decorated = true;
+  bool fullscreen = false;
+};
+
+}  // namespace shell
