@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app_state.h"
-#include "core_commands.h"
-#include "shell/permission_catalogue.h"
+#include "commands/core_modules.h"
+#include "permission_catalogue.h"
 
 namespace shell {
 
@@ -25,14 +25,19 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
   s.config = std::move(config);
   s.arguments.assign(argv, argv + argc);
 
+  // Every command is declared once, by the module that handles it; the catalogue of permissions
+  // is generated from them unless the record brings its own.
+  std::vector<CommandModule> modules = core_command_modules(state_);
+  for (CommandModule& m : modules_of(s.services.commands())) modules.push_back(std::move(m));
   const std::vector<Permission> catalogue = s.config.permission_catalogue.empty()
-                                                ? permission_catalogue()
+                                                ? permission_catalogue(modules)
                                                 : s.config.permission_catalogue;
   Result<AccessTable> access = resolve_access(s.config.capabilities, catalogue);
   if (!access) return RunError{RunError::Kind::start, access.error().message};
   s.access = std::move(access).value();
-  add_core_commands(s.commands, state_);
-  for (Command& c : s.services.commands()) s.commands.add(std::move(c));
+  for (CommandModule& m : modules) {
+    for (Command& c : m.commands) s.commands.add(std::move(c));
+  }
 
   AppHandle app = s.handle();
   // Services start before the display opens: a second launch hands over and ends inside

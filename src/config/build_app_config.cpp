@@ -8,7 +8,6 @@
 #include "config/grants.h"
 #include "config/identity.h"
 #include "config/semver.h"
-#include "shell/permission_catalogue.h"
 
 namespace orvane::config {
 namespace {
@@ -41,7 +40,6 @@ shell::Result<shell::AppConfig> build_app_config() {
 
   config.builtin_content = builtin_content();
   config.default_window_icon = default_window_icon();
-  config.permission_catalogue = shell::permission_catalogue();
   return config;
 }
 

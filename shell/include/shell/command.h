@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +23,22 @@ struct CommandContext {
 using CommandHandler =
     std::function<Result<nlohmann::json>(const CommandContext&, const nlohmann::json& args)>;
 
-// Names are "<module>:<command>", e.g. "window:minimize", "deep-link:get-current".
+// Names are "<module>:<command>", e.g. "window:minimize", "deep-link:get-current". A command is
+// declared once, here: the permission catalogue is generated from the commands registered.
 struct Command {
   std::string name;
   std::string description;
   CommandHandler handler;
+  // Granted by the module's "<module>:default" permission set.
+  bool in_default_set = false;
+};
+
+// One module's commands, all named "<name>:...". The core modules are the shell's own; their
+// default sets make up "core:default".
+struct CommandModule {
+  std::string name;
+  std::vector<Command> commands;
+  bool core = false;
 };
 
 }  // namespace shell

@@ -93,7 +93,8 @@ std::vector<Command> DeepLinkService::commands() {
                     nlohmann::json hrefs = nlohmann::json::array();
                     for (const Url& link : *links.value()) hrefs.push_back(link.get_href());
                     return hrefs;
-                  }});
+                  },
+                  true});
   list.push_back(
       {"deep-link:register",
        "Registers the configured schemes (the named one among them) for the user",

@@ -47,7 +47,8 @@ std::vector<Command> OpenerService::commands() {
          auto url = string_arg(args, "url");
          if (!url) return url.error();
          return done(open_url(url.value()));
-       }});
+       },
+       true});
   list.push_back({"opener:open-path", "Opens a local file or folder with its default application",
                   [](const CommandContext&, const nlohmann::json& args) -> Result<nlohmann::json> {
                     auto path = string_arg(args, "path");

@@ -132,7 +132,8 @@ std::vector<Command> WindowStateService::commands() {
                  [this](const CommandContext&, const nlohmann::json&) -> Result<nlohmann::json> {
                    if (auto saved = save(); !saved) return saved.error();
                    return nlohmann::json(nullptr);
-                 }});
+                 },
+                 true});
   out.push_back(
       {"window-state:restore-state",
        "Applies a window's saved state (args: {label}, default: the asking window)",
@@ -146,11 +147,13 @@ std::vector<Command> WindowStateService::commands() {
          if (!window) return Error{"no window labelled " + label};
          if (auto restored = restore(*window, label); !restored) return restored.error();
          return nlohmann::json(nullptr);
-       }});
+       },
+       true});
   out.push_back({"window-state:filename", "The name of the window-state file",
                  [](const CommandContext&, const nlohmann::json&) -> Result<nlohmann::json> {
                    return nlohmann::json(std::string(window_state_file_name));
-                 }});
+                 },
+                 true});
   return out;
 }
 

@@ -1,15 +1,24 @@
-// Handlers of the shell's own bridge commands (app, event, path, webview, window). They are real:
-// a grant that lets one through makes it act.
+// The shell's own bridge command modules (app, event, path, webview, window), one file each.
+// Their handlers are real: a grant that lets one through makes it act. What each module
+// registers here is also what the permission catalogue is generated from.
 #pragma once
 
 #include <memory>
+#include <vector>
 
-#include "command_table.h"
+#include "shell/command.h"
 
 namespace shell {
 
 class AppState;
 
-void add_core_commands(CommandTable& table, std::weak_ptr<AppState> state);
+CommandModule app_commands();
+CommandModule event_commands(std::weak_ptr<AppState> state);
+CommandModule path_commands();
+CommandModule webview_commands();
+CommandModule window_commands(std::weak_ptr<AppState> state);
+
+// All of them, in the catalogue's order.
+std::vector<CommandModule> core_command_modules(std::weak_ptr<AppState> state);
 
 }  // namespace shell

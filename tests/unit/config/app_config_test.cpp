@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/permission_catalogue.h"
-
 namespace {
 
 const shell::AppConfig& record() {
@@ -57,14 +55,10 @@ TEST(AppConfig, ContentAndIcon) {
   EXPECT_EQ(c.default_window_icon.rgba.size(), 4096u);
 }
 
-TEST(AppConfig, CarriesTheShellsPermissionCatalogue) {
-  const auto& c = record();
-  auto shells = shell::permission_catalogue();
-  ASSERT_FALSE(shells.empty());
-  ASSERT_EQ(c.permission_catalogue.size(), shells.size());
-  for (std::size_t i = 0; i < shells.size(); ++i) {
-    EXPECT_EQ(c.permission_catalogue[i].identifier, shells[i].identifier);
-  }
+// The shell generates the catalogue from the commands it registers (its tests pin the contents);
+// a record that brought one would replace it.
+TEST(AppConfig, LeavesThePermissionCatalogueToTheShell) {
+  EXPECT_TRUE(record().permission_catalogue.empty());
 }
 
 }  // namespace

@@ -2,29 +2,112 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 
 #include "app_state.h"
-#include "command_names.h"
 #include "command_table.h"
-#include "shell/permission_catalogue.h"
+#include "commands/core_modules.h"
+#include "deep_link/deep_link_service.h"
+#include "opener/opener_service.h"
+#include "permission_catalogue.h"
+#include "window_state/window_state_service.h"
 
 namespace shell {
 namespace {
 
+// The modules the client registers: the core's and its services' (single-instance has none).
+const std::vector<CommandModule>& client_modules() {
+  static const std::vector<CommandModule> modules = [] {
+    auto state = std::make_shared<AppState>();
+    std::vector<CommandModule> out = core_command_modules(state);
+    DeepLinkService deep_link;
+    WindowStateService window_state;
+    OpenerService opener;
+    std::vector<Command> services;
+    for (Service* s : std::initializer_list<Service*>{&deep_link, &window_state, &opener}) {
+      for (Command& c : s->commands()) services.push_back(std::move(c));
+    }
+    for (CommandModule& m : modules_of(std::move(services))) out.push_back(std::move(m));
+    return out;
+  }();
+  return modules;
+}
+
 const std::vector<Permission>& catalogue() {
-  static const std::vector<Permission> c = permission_catalogue();
+  static const std::vector<Permission> c = permission_catalogue(client_modules());
   return c;
 }
 
 std::vector<std::string> all_commands() {
   std::vector<std::string> out;
-  for (const CommandModule& m : command_modules()) {
-    for (std::string_view c : m.commands)
-      out.push_back(std::string(m.module) + ":" + std::string(c));
+  for (const CommandModule& m : client_modules()) {
+    for (const Command& c : m.commands) out.push_back(c.name);
   }
   return out;
+}
+
+// The grant vocabulary pages and configurations rely on: every module's commands and the
+// commands of its default set, as the catalogue has always had them.
+TEST(PermissionCatalogue, IsTheVocabularyGrantsName) {
+  struct Module {
+    std::string name;
+    std::vector<std::string> commands;
+    std::vector<std::string> defaults;
+    bool core;  // in "core:default"
+  };
+  const std::vector<std::string> window_reads{
+      "get-all-windows", "title",        "is-maximized", "is-minimized",   "is-visible",
+      "is-fullscreen",   "is-decorated", "inner-size",   "outer-position", "monitors"};
+  std::vector<std::string> window_all = window_reads;
+  for (const char* c : {"minimize", "unminimize", "maximize", "unmaximize", "toggle-maximize",
+                        "show", "hide", "close", "set-focus", "set-title", "set-fullscreen",
+                        "set-decorations", "set-size", "set-position"})
+    window_all.push_back(c);
+  const std::vector<std::string> app{"name", "version", "identifier"};
+  const std::vector<std::string> event{"listen", "unlisten", "emit"};
+  const std::vector<std::string> path{"app-config-dir", "app-data-dir", "app-cache-dir",
+                                      "home-dir",       "temp-dir",     "join"};
+  const std::vector<std::string> window_state{"save-window-state", "restore-state", "filename"};
+  const std::vector<Module> expected{
+      {"app", app, app, true},
+      {"event", event, event, true},
+      {"path", path, path, true},
+      {"webview", {"get-url", "navigate"}, {"get-url"}, true},
+      {"window", window_all, window_reads, true},
+      {"deep-link",
+       {"get-current", "register", "unregister", "is-registered"},
+       {"get-current"},
+       false},
+      {"opener", {"open-url", "open-path", "reveal-item-in-dir"}, {"open-url"}, false},
+      {"window-state", window_state, window_state, false},
+  };
+
+  std::map<std::string, const Permission*> by_id;
+  for (const Permission& p : catalogue()) by_id.emplace(p.identifier, &p);
+  std::size_t count = 1;  // core:default
+  std::vector<std::string> core_sets;
+  for (const Module& m : expected) {
+    SCOPED_TRACE(m.name);
+    for (const std::string& c : m.commands) {
+      const std::string command = m.name + ":" + c;
+      ASSERT_TRUE(by_id.contains(m.name + ":allow-" + c)) << command;
+      ASSERT_TRUE(by_id.contains(m.name + ":deny-" + c)) << command;
+      EXPECT_EQ(by_id[m.name + ":allow-" + c]->allow, std::vector<std::string>{command});
+      EXPECT_EQ(by_id[m.name + ":deny-" + c]->deny, std::vector<std::string>{command});
+    }
+    std::vector<std::string> defaults;
+    for (const std::string& c : m.defaults) defaults.push_back(m.name + ":allow-" + c);
+    ASSERT_TRUE(by_id.contains(m.name + ":default"));
+    EXPECT_EQ(by_id[m.name + ":default"]->permissions, defaults);
+    count += 2 * m.commands.size() + 1;
+    if (m.core) core_sets.push_back(m.name + ":default");
+  }
+  EXPECT_EQ(catalogue().size(), count);
+  ASSERT_TRUE(by_id.contains("core:default"));
+  EXPECT_EQ(by_id["core:default"]->permissions, core_sets);
 }
 
 AccessTable resolve(std::vector<Capability> caps) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app_state.h"
+#include "support/call_command.h"
 #include "temp_xdg_home.h"
 
 namespace {
@@ -34,14 +35,7 @@ struct Fixture {
   }
 
   shell::Result<nlohmann::json> call(const std::string& name, const nlohmann::json& args) {
-    for (auto& command : service.commands()) {
-      if (command.name == name) {
-        shell::CommandContext context{app, shell::Window(std::weak_ptr<shell::WindowImpl>{}),
-                                      "app://localhost"};
-        return command.handler(context, args);
-      }
-    }
-    return shell::Error{"no command " + name};
+    return testing_commands::call_command(service, app, name, args);
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "../deep_link/temp_xdg_home.h"
 #include "app_state.h"
+#include "support/call_command.h"
 
 namespace {
 
@@ -44,14 +45,7 @@ void install_recorders() {
 
 shell::Result<nlohmann::json> call(shell::OpenerService& service, shell::AppHandle& app,
                                    const std::string& name, const nlohmann::json& args) {
-  for (auto& command : service.commands()) {
-    if (command.name == name) {
-      shell::CommandContext context{app, shell::Window(std::weak_ptr<shell::WindowImpl>{}),
-                                    "app://localhost"};
-      return command.handler(context, args);
-    }
-  }
-  return shell::Error{"no command " + name};
+  return testing_commands::call_command(service, app, name, args);
 }
 
 TEST(OpenerService, OpensWebAndMailUrlsWithTheDefaultHandler) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "support/call_command.h"
 #include "window_impl.h"
 #include "window_state/state_file.h"
 
@@ -171,13 +172,7 @@ class WindowStateServiceTest : public ::testing::Test {
   Result<nlohmann::json> call(WindowStateService& service, const std::string& name,
                               const std::shared_ptr<ScriptedWindow>& asking,
                               const nlohmann::json& args = nullptr) {
-    for (auto& command : service.commands()) {
-      if (command.name == name) {
-        CommandContext context{app_, Window(asking), "app://localhost"};
-        return command.handler(context, args);
-      }
-    }
-    return Error{"no command " + name};
+    return testing_commands::call_command(service, app_, name, args, Window(asking));
   }
 
   fs::path root_;
