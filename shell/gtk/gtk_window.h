@@ -104,7 +104,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool want_visible_ = true;
   bool focus_on_open_ = true;
   // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
-  // into an optional as a dangling pointer.
+  // into an optional as a dangling pointer (-Wdangling-pointer). Can go once the compiler is
+  // newer than GCC 12 and std::optional builds here without the warning in the release preset.
   bool crash_reloaded_ = false;
   std::chrono::steady_clock::time_point last_crash_reload_{};
 };

@@ -21,7 +21,9 @@ std::string system_error_text(unsigned long code) {
                            text.back() == L'.')) {
     text.remove_suffix(1);
   }
-  // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+  // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on a chain of + here
+  // (https://gcc.gnu.org/bugzilla/show_bug.cgi?id=105329). Can go once the MinGW-w64 compiler is
+  // newer than GCC 12 and the chain builds without the warning under -Werror.
   std::string out = text.empty() ? std::string("error") : to_utf8(text) + ".";
   out += " (";
   if (code > 0xFFFF) {
