@@ -10,7 +10,6 @@
 
 namespace shell {
 
-using deep_link::decode_new_url_payload;
 using deep_link::deep_link_from_arguments;
 using deep_link::new_url_event;
 using deep_link::new_url_payload;
@@ -41,6 +40,11 @@ bool DeepLinkService::handle_command_line(const std::vector<std::string>& argume
     std::lock_guard lock(mutex_);
     current_ = *link;
   }
+  // The program's own subscribers get the parsed link, on the main thread; pages get the JSON
+  // notification.
+  app_->run_on_main([this, links = std::vector<Url>{*link}] {
+    for (const auto& subscriber : subscribers_) subscriber.second(links);
+  });
   const std::string href(link->get_href());
   app_->emit(new_url_event, new_url_payload(std::span(&href, 1)));
   return true;
@@ -55,11 +59,8 @@ Result<std::optional<std::vector<Url>>> DeepLinkService::current() const {
 
 ListenerId DeepLinkService::on_open_url(std::function<void(const std::vector<Url>&)> handler) {
   if (!app_) return 0;
-  // Pages may raise the notification too: whatever reaches the handler went through the decoder.
-  return app_->listen(std::string(new_url_event),
-                      [handler = std::move(handler)](const Event& event) {
-                        if (auto links = decode_new_url_payload(event.payload)) handler(*links);
-                      });
+  subscribers_.emplace_back(next_subscriber_, std::move(handler));
+  return next_subscriber_++;
 }
 
 Registration DeepLinkService::registration() const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "deep_link/registration.h"
@@ -36,8 +37,9 @@ class DeepLinkService final : public Service {
   // The command-line check for a hand-over (program path first). On success the link replaces
   // the current one, "deep-link://new-url" is raised with it, and the result is true.
   bool handle_command_line(const std::vector<std::string>& arguments);
-  // Subscribes to "deep-link://new-url" with the links it carries, parsed; a notification whose
-  // payload is not a list of absolute URLs is not passed on. Needs start().
+  // Called on the main thread with every link the service takes after this call, parsed. Pages
+  // get the same links as "deep-link://new-url", a JSON array; a page that raises that event
+  // itself reaches no subscriber here. Needs start(); call it on the main thread.
   ListenerId on_open_url(std::function<void(const std::vector<Url>&)> handler);
 
   // The configured, valid schemes (after start()).
@@ -50,6 +52,10 @@ class DeepLinkService final : public Service {
   // Set once by start() on the main thread, read-only afterwards.
   std::optional<AppHandle> app_;
   std::vector<std::string> schemes_;
+
+  // The program's subscribers: main thread only.
+  std::vector<std::pair<ListenerId, std::function<void(const std::vector<Url>&)>>> subscribers_;
+  ListenerId next_subscriber_ = 1;
 
   mutable std::mutex mutex_;
   std::optional<Url> current_;  // guarded by mutex_

@@ -111,12 +111,9 @@ TEST(DeepLinkService, AHandOverReplacesTheLinkAndNotifiesSubscribers) {
   EXPECT_EQ(f.payloads.back(), R"(["talvernfunded://section/item?tab=2"])");
   EXPECT_EQ(hrefs(f.service.current().value()), Links{{"talvernfunded://section/item?tab=2"}});
 
-  // A notification raised with a payload that is not a list of URLs reaches no subscriber.
-  f.app.emit("deep-link://new-url", R"({"url":"talvernfunded://x"})");
-  f.app.emit("deep-link://new-url", R"(["talvernfunded://x", 1])");
-  EXPECT_EQ(seen.size(), 1u);
+  // The notification is the pages'; one a page raises reaches no subscriber of the program.
   f.app.emit("deep-link://new-url", R"(["talvernfunded://y"])");
-  EXPECT_EQ(seen.back(), Links{{"talvernfunded://y"}});
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST(DeepLinkService, BeforeStartThereIsNothingToReportOrSubscribeTo) {
