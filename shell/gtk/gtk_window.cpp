@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../src/app_state.h"
+#include "desktop_identity.h"
 #include "gobject_ptr.h"
 #include "gtk_backend.h"
 
@@ -27,15 +28,6 @@ guint32 current_time(GtkWidget* window) {
   GdkWindow* gdk = gtk_widget_get_window(window);
   if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) return gdk_x11_get_server_time(gdk);
   return GDK_CURRENT_TIME;
-}
-
-ObjectPtr<GdkPixbuf> pixbuf_of(const RgbaImage& image) {
-  const std::size_t expected = std::size_t{image.width} * image.height * 4;
-  if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return nullptr;
-  BytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
-  return ObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(
-      bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-      static_cast<int>(image.height), static_cast<int>(image.width * 4)));
 }
 
 }  // namespace
@@ -87,8 +79,11 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
     hints.min_height = px(min_size_->height);
     gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
-  const RgbaImage& icon = options.icon ? *options.icon : state_.config.default_window_icon;
-  if (ObjectPtr<GdkPixbuf> pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
+  if (options.icon) {
+    set_window_icons(w, *options.icon, {});
+  } else {
+    set_window_icons(w, state_.config.default_window_icon, state_.config.window_icon_other_sizes);
+  }
   if (options.maximized) gtk_window_maximize(w);
   if (options.fullscreen) gtk_window_fullscreen(w);
 
@@ -239,6 +234,7 @@ Result<void> GtkWebWindow::set_focus() {
     focus_on_open_ = true;
     return ok();
   }
+  use_activation_token(GTK_WINDOW(window_));
   gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
   return ok();
 }
