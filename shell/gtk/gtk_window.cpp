@@ -72,13 +72,6 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
     gtk_window_move(w, px(options.position->x), px(options.position->y));
     position_ = normal_position_ = previous_normal_position_ = *options.position;
   }
-  if (min_size_) {
-    // The web view is the window's only child, so the window's minimum is the inner minimum.
-    GdkGeometry hints{};
-    hints.min_width = px(min_size_->width);
-    hints.min_height = px(min_size_->height);
-    gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  }
   if (options.icon) {
     set_window_icons(w, *options.icon, {});
   } else {
@@ -97,6 +90,12 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  if (min_size_) {
+    // The minimum is the web view's: GTK adds whatever decorations the window draws itself
+    // (under Wayland a header bar and shadows), where window geometry hints would take them out
+    // of it and let the inner size shrink below the minimum.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), px(min_size_->width), px(min_size_->height));
+  }
   gtk_widget_show(GTK_WIDGET(view_));
 
   connect_window_signals();
