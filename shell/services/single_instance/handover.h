@@ -14,7 +14,7 @@ struct Handover {
   std::vector<std::string> arguments;  // the program path first
   // The second launch's startup notification id (X11) or activation token (Wayland), which lets
   // the running window come forward; empty when the launcher gave none. Linux form only.
-  std::string activation_token;
+  std::string activation_token = {};
 
   bool operator==(const Handover&) const = default;
 };
