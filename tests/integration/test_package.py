@@ -153,8 +153,19 @@ class InstalledPackage(HarnessTestCase):
 
     def test_installed_client_on_x11(self):
         s = self.session()
+        # A copy run from elsewhere first (here the build tree) registers itself per user ...
+        per_user = os.path.join(s.home.applications, f"{ID}.desktop")
+        first = s.client(name="build-tree")
+        s.window_of(first)
+        self.assertTrue(os.path.exists(per_user))
+        self.assertEqual(s.stop(first), 0)
+
         proc = s.spawn([self.client], name="installed", env=self.installed_env(s))
         win = s.window_of(proc)
+        # ... and the installed client takes the scheme back: the package's entry, no per-user one.
+        # (GIO itself would not name the unpacked entry: its Exec, /usr/bin/orvane-trader, is not
+        # there in a throw-away root. The real install is checked by hand, see packaging/linux.)
+        self.assertFalse(os.path.exists(per_user), "the per-user entry shadows the package's")
         wait_until(lambda: win.maximized, 10, "the installed client to open maximized")
         self.assertEqual(win.title, "Talvern Funded")
         self.assertEqual(win.wm_class, [ID, ID])  # the entry's StartupWMClass, both halves

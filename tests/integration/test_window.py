@@ -2,6 +2,8 @@
 
 import os
 import shlex
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,6 +53,13 @@ class SchemeRegistration(HarnessTestCase):
         with open(self.desktop_entry(s)) as f:
             fields = dict(l.split("=", 1) for l in f.read().splitlines() if "=" in l)
         self.assertIn(f"x-scheme-handler/{self.brand.scheme};", fields["MimeType"])
+        # Hidden from menus (it only handles the scheme), grouped with the window, and valid.
+        self.assertEqual(fields["NoDisplay"], "true")
+        self.assertEqual(fields["StartupWMClass"], self.brand.bundle_id)
+        if shutil.which("desktop-file-validate"):
+            out = subprocess.run(["desktop-file-validate", self.desktop_entry(s)],
+                                 capture_output=True, text=True)
+            self.assertEqual((out.returncode, out.stdout), (0, ""))
         # The entry must start this very client with the link.
         exec_argv = shlex.split(fields["Exec"])
         self.assertTrue(os.path.samefile(exec_argv[0], client_path()), fields["Exec"])
