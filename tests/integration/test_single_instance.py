@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import pages, wait_until  # noqa: E402
+from harness import holds_for, pages, wait_until  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 LINK = "talvernfunded://section/item?tab=2"
@@ -145,6 +145,35 @@ class SecondLaunch(InstanceTestCase):
                     self.assertEqual(self.settled_paths(s, 1.0)[len(before):], [page])
                 self.assertEqual(self.client_windows(s), [win])
                 self.assertTrue(proc.running())
+
+
+class StartupNotification(InstanceTestCase):
+    def user_time(self, win):
+        text = win.prop("_NET_WM_USER_TIME")
+        return int(text.split("=", 1)[1]) if "=" in text else None
+
+    def test_the_launchers_startup_id_reaches_the_running_window(self):
+        s = self.session()
+        proc, win = self.start_instance(s)
+        # A launcher's id carries the time of the click that started the launch; GTK gives it to
+        # the window manager as the window's user time, which is what lets the window come
+        # forward. An id no launcher would write is not passed on.
+        for what, env, want in [
+                ("X11 startup id", {"DESKTOP_STARTUP_ID": "launcher-7-host-orvane_TIME4242"}, 4242),
+                ("activation token first", {"XDG_ACTIVATION_TOKEN": "tok_TIME5151",
+                                            "DESKTOP_STARTUP_ID": "other_TIME6161"}, 5151),
+                ("unusable id", {"DESKTOP_STARTUP_ID": "bad id_TIME7171"}, None)]:
+            with self.subTest(what):
+                before = self.user_time(win)
+                self.hand_over(s, LINK, env=s.env(**env))
+                s.server.wait_for_path(PAGE, host=self.brand.app_host)
+                if want is None:
+                    self.assertTrue(holds_for(lambda: self.user_time(win) == before, 1.0),
+                                    f"user time {self.user_time(win)}, was {before}")
+                else:
+                    wait_until(lambda: self.user_time(win) == want, 10,
+                               f"_NET_WM_USER_TIME {want} from the hand-over")
+        self.assertTrue(proc.running())
 
 
 class EarlyHandOver(InstanceTestCase):
