@@ -65,6 +65,22 @@ class SchemeRegistration(HarnessTestCase):
         self.assertTrue(os.path.samefile(exec_argv[0], client_path()), fields["Exec"])
         self.assertTrue({"%u", "%U"} & set(exec_argv), fields["Exec"])
 
+    def test_forget_registration_removes_what_the_client_wrote(self):
+        s = self.session()
+        proc, _ = self.launch(s)
+        want = f"{self.brand.bundle_id}.desktop"
+        wait_until(lambda: s.recorder.default_for(self.brand.scheme, s.env()) == want, 15,
+                   "the registration")
+        self.assertEqual(s.stop(proc), 0)
+        script = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "forget-registration")
+        out = subprocess.run([script], env=s.env(), capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertFalse(os.path.exists(self.desktop_entry(s)))
+        self.assertIsNone(s.recorder.default_for(self.brand.scheme, s.env()))
+        with open(os.path.join(s.home.config, "mimeapps.list")) as f:
+            self.assertNotIn(want, f.read())
+        s.recorder.verify(s.env())  # the other handlers keep their places
+
     def test_unwritable_registration_still_opens_the_window(self):
         s = self.session()
         _, win = self.launch(s, read_only=[s.home.applications])
