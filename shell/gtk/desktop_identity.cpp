@@ -34,7 +34,8 @@ void set_window_icons(GtkWindow* window, const RgbaImage& icon,
   }
   if (pixbufs.empty()) return;
   GList* list = nullptr;
-  for (auto it = pixbufs.rbegin(); it != pixbufs.rend(); ++it) list = g_list_prepend(list, it->get());
+  for (auto it = pixbufs.rbegin(); it != pixbufs.rend(); ++it)
+    list = g_list_prepend(list, it->get());
   gtk_window_set_icon_list(window, list);  // takes its own references
   g_list_free(list);
 }

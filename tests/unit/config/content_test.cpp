@@ -135,9 +135,9 @@ TEST(DefaultWindowIcon, OtherSizesAreTheIcosOtherSmallImagesDecoded) {
     const std::size_t entry = 6 + 16 * (i + 1);  // image 0 is the 32 px default
     ASSERT_GE(ico.size(), entry + 16);
     ASSERT_EQ(static_cast<std::uint8_t>(ico[entry]), want);
-    auto decoded = decode_png(reinterpret_cast<const std::uint8_t*>(ico.data()) +
-                                  le(ico, entry + 12, 4),
-                              le(ico, entry + 8, 4));
+    auto decoded =
+        decode_png(reinterpret_cast<const std::uint8_t*>(ico.data()) + le(ico, entry + 12, 4),
+                   le(ico, entry + 8, 4));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(images[i].width, want);
     EXPECT_EQ(images[i].height, want);

@@ -78,9 +78,8 @@ bool entry_handles(GKeyFile* entry, const std::vector<std::string>& schemes) {
                              nullptr)) {
     return false;
   }
-  g_auto(GStrv) types = g_key_file_get_string_list(entry, G_KEY_FILE_DESKTOP_GROUP,
-                                                   G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, nullptr,
-                                                   nullptr);
+  g_auto(GStrv) types = g_key_file_get_string_list(
+      entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, nullptr, nullptr);
   for (const auto& scheme : schemes) {
     const std::string type = content_type(scheme);
     bool found = false;
@@ -113,10 +112,9 @@ bool is_own_per_user_entry(const char* file, const Registration& r) {
       g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, "StartupWMClass", nullptr);
   g_autofree gchar* icon =
       g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr);
-  return g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP,
-                                G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY, nullptr) &&
-         wm_class != nullptr && r.identifier == wm_class && icon != nullptr &&
-         r.identifier == icon;
+  return g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY,
+                                nullptr) &&
+         wm_class != nullptr && r.identifier == wm_class && icon != nullptr && r.identifier == icon;
 }
 
 }  // namespace

@@ -88,14 +88,14 @@ TEST(PosixHandover, RejectsAnythingButOneWellFormedMessage) {
       "",
       "OVH",
       "OVH1",
-      "OVH1" + u32le(0),                         // no working directory
-      "XVH1" + u32le(1) + field("/d"),           // wrong magic
-      "OVH3" + u32le(1) + field("/d"),           // unknown version
-      "OVH2" + u32le(1) + field("/d"),           // token form without its token
+      "OVH1" + u32le(0),                            // no working directory
+      "XVH1" + u32le(1) + field("/d"),              // wrong magic
+      "OVH3" + u32le(1) + field("/d"),              // unknown version
+      "OVH2" + u32le(1) + field("/d"),              // token form without its token
       "OVH2" + u32le(2) + field("/d") + field(""),  // empty token: that is the first form
-      "OVH1" + u32le(2) + field("/d"),           // fewer fields than announced
-      "OVH1" + u32le(0xFFFFFFFF) + field("/d"),  // absurd count
-      "OVH1" + u32le(1) + u32le(3) + "/d",       // field runs past the end
+      "OVH1" + u32le(2) + field("/d"),              // fewer fields than announced
+      "OVH1" + u32le(0xFFFFFFFF) + field("/d"),     // absurd count
+      "OVH1" + u32le(1) + u32le(3) + "/d",          // field runs past the end
       "OVH1" + u32le(1) + u32le(0xFFFFFFFF) + "/d",
       "OVH1" + u32le(1) + u32le(2) + "/",
       good + "x",                              // trailing byte
