@@ -41,7 +41,8 @@ def socket_path(s):
 
 def handover_message(cwd, args):
     """The Unix-socket hand-over: "OVH1", a u32 field count, then each field (the working
-    directory, then the arguments) as a u32 length and its bytes; little-endian."""
+    directory, then the arguments) as a u32 length and its bytes; little-endian. (A launch with
+    an activation token uses "OVH2", with the token after the working directory.)"""
     fields = [f if isinstance(f, bytes) else f.encode() for f in [cwd, *args]]
     return b"OVH1" + struct.pack("<I", len(fields)) + b"".join(
         struct.pack("<I", len(f)) + f for f in fields)
@@ -291,7 +292,10 @@ class ForeignPeers(InstanceTestCase):
         cases = [
             ("nothing", b"", False),
             ("random bytes", noise, False),
-            ("another magic", b"OVH2" + good[4:], False),
+            ("another magic", b"OVH9" + good[4:], False),
+            # The token form with an empty token: a plain launch must use the first form.
+            ("an empty activation token", b"OVH2" + struct.pack("<I", 4) + good[8:12] + good[12:13]
+             + struct.pack("<I", 0) + good[13:], False),
             ("a huge field count", b"OVH1" + struct.pack("<I", 0xFFFFFFFF) + noise, False),
             ("a field longer than the message", good[:-5], False),
             ("trailing bytes", good + b"\0", False),
