@@ -159,6 +159,13 @@ class InstalledPackage(HarnessTestCase):
         s.window_of(first)
         self.assertTrue(os.path.exists(per_user))
         self.assertEqual(s.stop(first), 0)
+        # That entry has the packaged entry's keys and values, but for its Exec, its NoDisplay
+        # (it adds no second launcher) and the Comment, which only a menu would show.
+        packaged = desktop_fields(f"{self.usr}/share/applications/{ID}.desktop")
+        written = desktop_fields(per_user)
+        self.assertEqual(written.pop("NoDisplay"), "true")
+        self.assertEqual({k: v for k, v in written.items() if k != "Exec"},
+                         {k: v for k, v in packaged.items() if k not in ("Exec", "Comment")})
 
         proc = s.spawn([self.client], name="installed", env=self.installed_env(s))
         win = s.window_of(proc)
