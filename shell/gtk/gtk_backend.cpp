@@ -10,6 +10,7 @@
 #include "user_dirs.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
+#include "desktop_identity.h"
 #include "gtk_window.h"
 
 namespace shell::gtk {
@@ -25,11 +26,13 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
   // Before GTK starts its threads and before the engine reads its environment.
   render_path_ = detect_render_path();
   prepare_engine(render_path_);
+  name_program(state.config.identifier);
   if (!gtk_init_check(&argc, &argv)) {
     const char* display = std::getenv("DISPLAY");
     return Error{std::string("cannot open the display") +
                  (display != nullptr && *display != '\0' ? std::string(" ") + display : "")};
   }
+  name_program_class(state.config.identifier);
   ask_for_accessibility_bus_early();
   state_ = &state;
   // Site data and caches live under the application's identifier, like its other files.

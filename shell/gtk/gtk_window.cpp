@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../src/app_state.h"
+#include "desktop_identity.h"
 #include "posix/gobject_ptr.h"
 #include "gtk_backend.h"
 
@@ -24,15 +25,6 @@ guint32 current_time(GtkWidget* window) {
   GdkWindow* gdk = gtk_widget_get_window(window);
   if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) return gdk_x11_get_server_time(gdk);
   return GDK_CURRENT_TIME;
-}
-
-ObjectPtr<GdkPixbuf> pixbuf_of(const RgbaImage& image) {
-  const std::size_t expected = std::size_t{image.width} * image.height * 4;
-  if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return nullptr;
-  BytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
-  return ObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(
-      bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-      static_cast<int>(image.height), static_cast<int>(image.width * 4)));
 }
 
 }  // namespace
@@ -77,15 +69,11 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
     gtk_window_move(w, px(options.position->x), px(options.position->y));
     position_ = normal_position_ = *options.position;
   }
-  if (min_size_) {
-    // The web view is the window's only child, so the window's minimum is the inner minimum.
-    GdkGeometry hints{};
-    hints.min_width = px(min_size_->width);
-    hints.min_height = px(min_size_->height);
-    gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (options.icon) {
+    set_window_icons(w, *options.icon, {});
+  } else {
+    set_window_icons(w, state_.config.default_window_icon, state_.config.window_icon_other_sizes);
   }
-  const RgbaImage& icon = options.icon ? *options.icon : state_.config.default_window_icon;
-  if (ObjectPtr<GdkPixbuf> pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
   if (options.maximized) gtk_window_maximize(w);
   if (options.fullscreen) gtk_window_fullscreen(w);
 
@@ -99,6 +87,12 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  if (min_size_) {
+    // The minimum is the web view's: GTK adds whatever decorations the window draws itself
+    // (under Wayland a header bar and shadows), where window geometry hints would take them out
+    // of it and let the inner size shrink below the minimum.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), px(min_size_->width), px(min_size_->height));
+  }
   gtk_widget_show(GTK_WIDGET(view_));
 
   connect_window_signals();
@@ -228,6 +222,7 @@ Result<void> GtkWebWindow::set_focus() {
     focus_on_open_ = true;
     return ok();
   }
+  use_activation_token(GTK_WINDOW(window_));
   gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
   return ok();
 }

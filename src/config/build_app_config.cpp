@@ -40,6 +40,7 @@ shell::Result<shell::AppConfig> build_app_config() {
 
   config.builtin_content = builtin_content();
   config.default_window_icon = default_window_icon();
+  config.window_icon_other_sizes = window_icon_other_sizes();
   return config;
 }
 

@@ -13,4 +13,21 @@ shell::RgbaImage default_window_icon() {
   return image;
 }
 
+std::vector<shell::RgbaImage> window_icon_other_sizes() {
+  auto rgba = embedded::window_icon_sizes_rgba();
+  std::vector<shell::RgbaImage> images;
+  std::size_t offset = 0;
+  for (unsigned size : window_icon_sizes) {
+    const std::size_t bytes = std::size_t{size} * size * 4;
+    shell::RgbaImage image;
+    image.width = size;
+    image.height = size;
+    image.rgba.assign(rgba.begin() + static_cast<std::ptrdiff_t>(offset),
+                      rgba.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+    offset += bytes;
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
 }  // namespace orvane::config

@@ -42,7 +42,7 @@ bool valid_utf8(std::string_view s) {
 }
 
 bool all_valid(const Handover& h) {
-  if (!valid_utf8(h.working_directory)) return false;
+  if (!valid_utf8(h.working_directory) || !valid_utf8(h.activation_token)) return false;
   for (const std::string& a : h.arguments) {
     if (!valid_utf8(a)) return false;
   }

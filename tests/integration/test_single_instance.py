@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import pages, wait_until  # noqa: E402
+from harness import holds_for, pages, wait_until  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 LINK = "talvernfunded://section/item?tab=2"
@@ -41,7 +41,8 @@ def socket_path(s):
 
 def handover_message(cwd, args):
     """The Unix-socket hand-over: "OVH1", a u32 field count, then each field (the working
-    directory, then the arguments) as a u32 length and its bytes; little-endian."""
+    directory, then the arguments) as a u32 length and its bytes; little-endian. (A launch with
+    an activation token uses "OVH2", with the token after the working directory.)"""
     fields = [f if isinstance(f, bytes) else f.encode() for f in [cwd, *args]]
     return b"OVH1" + struct.pack("<I", len(fields)) + b"".join(
         struct.pack("<I", len(f)) + f for f in fields)
@@ -145,6 +146,35 @@ class SecondLaunch(InstanceTestCase):
                     self.assertEqual(self.settled_paths(s, 1.0)[len(before):], [page])
                 self.assertEqual(self.client_windows(s), [win])
                 self.assertTrue(proc.running())
+
+
+class StartupNotification(InstanceTestCase):
+    def user_time(self, win):
+        text = win.prop("_NET_WM_USER_TIME")
+        return int(text.split("=", 1)[1]) if "=" in text else None
+
+    def test_the_launchers_startup_id_reaches_the_running_window(self):
+        s = self.session()
+        proc, win = self.start_instance(s)
+        # A launcher's id carries the time of the click that started the launch; GTK gives it to
+        # the window manager as the window's user time, which is what lets the window come
+        # forward. An id no launcher would write is not passed on.
+        for what, env, want in [
+                ("X11 startup id", {"DESKTOP_STARTUP_ID": "launcher-7-host-orvane_TIME4242"}, 4242),
+                ("activation token first", {"XDG_ACTIVATION_TOKEN": "tok_TIME5151",
+                                            "DESKTOP_STARTUP_ID": "other_TIME6161"}, 5151),
+                ("unusable id", {"DESKTOP_STARTUP_ID": "bad id_TIME7171"}, None)]:
+            with self.subTest(what):
+                before = self.user_time(win)
+                self.hand_over(s, LINK, env=s.env(**env))
+                s.server.wait_for_path(PAGE, host=self.brand.app_host)
+                if want is None:
+                    self.assertTrue(holds_for(lambda: self.user_time(win) == before, 1.0),
+                                    f"user time {self.user_time(win)}, was {before}")
+                else:
+                    wait_until(lambda: self.user_time(win) == want, 10,
+                               f"_NET_WM_USER_TIME {want} from the hand-over")
+        self.assertTrue(proc.running())
 
 
 class EarlyHandOver(InstanceTestCase):
@@ -262,7 +292,10 @@ class ForeignPeers(InstanceTestCase):
         cases = [
             ("nothing", b"", False),
             ("random bytes", noise, False),
-            ("another magic", b"OVH2" + good[4:], False),
+            ("another magic", b"OVH9" + good[4:], False),
+            # The token form with an empty token: a plain launch must use the first form.
+            ("an empty activation token", b"OVH2" + struct.pack("<I", 4) + good[8:12] + good[12:13]
+             + struct.pack("<I", 0) + good[13:], False),
             ("a huge field count", b"OVH1" + struct.pack("<I", 0xFFFFFFFF) + noise, False),
             ("a field longer than the message", good[:-5], False),
             ("trailing bytes", good + b"\0", False),

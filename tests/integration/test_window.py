@@ -2,6 +2,8 @@
 
 import os
 import shlex
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,10 +53,33 @@ class SchemeRegistration(HarnessTestCase):
         with open(self.desktop_entry(s)) as f:
             fields = dict(l.split("=", 1) for l in f.read().splitlines() if "=" in l)
         self.assertIn(f"x-scheme-handler/{self.brand.scheme};", fields["MimeType"])
+        # Hidden from menus (it only handles the scheme), grouped with the window, and valid.
+        self.assertEqual(fields["NoDisplay"], "true")
+        self.assertEqual(fields["StartupWMClass"], self.brand.bundle_id)
+        if shutil.which("desktop-file-validate"):
+            out = subprocess.run(["desktop-file-validate", self.desktop_entry(s)],
+                                 capture_output=True, text=True)
+            self.assertEqual((out.returncode, out.stdout), (0, ""))
         # The entry must start this very client with the link.
         exec_argv = shlex.split(fields["Exec"])
         self.assertTrue(os.path.samefile(exec_argv[0], client_path()), fields["Exec"])
         self.assertTrue({"%u", "%U"} & set(exec_argv), fields["Exec"])
+
+    def test_forget_registration_removes_what_the_client_wrote(self):
+        s = self.session()
+        proc, _ = self.launch(s)
+        want = f"{self.brand.bundle_id}.desktop"
+        wait_until(lambda: s.recorder.default_for(self.brand.scheme, s.env()) == want, 15,
+                   "the registration")
+        self.assertEqual(s.stop(proc), 0)
+        script = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "forget-registration")
+        out = subprocess.run([script], env=s.env(), capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertFalse(os.path.exists(self.desktop_entry(s)))
+        self.assertIsNone(s.recorder.default_for(self.brand.scheme, s.env()))
+        with open(os.path.join(s.home.config, "mimeapps.list")) as f:
+            self.assertNotIn(want, f.read())
+        s.recorder.verify(s.env())  # the other handlers keep their places
 
     def test_unwritable_registration_still_opens_the_window(self):
         s = self.session()

@@ -11,8 +11,11 @@ namespace {
 constexpr char separator = '|';
 
 // Message = magic, u32 field count, then per field a u32 length and its bytes; integers are
-// little-endian. The first field is the working directory, the rest the arguments.
+// little-endian. The first field is the working directory; in the second form the activation
+// token follows it; the rest are the arguments.
 constexpr std::string_view posix_magic = "OVH1";
+constexpr std::string_view posix_magic_with_token = "OVH2";
+constexpr std::size_t max_activation_token = 1024;
 
 void put_u32(std::string& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) {
@@ -74,25 +77,29 @@ std::optional<Handover> decode_windows_handover(std::string_view data) {
 }
 
 std::string encode_posix_handover(const Handover& handover) {
-  std::string out(posix_magic);
-  put_u32(out, static_cast<std::uint32_t>(handover.arguments.size() + 1));
+  const bool token = !handover.activation_token.empty();
+  std::string out(token ? posix_magic_with_token : posix_magic);
+  put_u32(out, static_cast<std::uint32_t>(handover.arguments.size() + (token ? 2 : 1)));
   put_field(out, handover.working_directory);
+  if (token) put_field(out, handover.activation_token);
   for (const std::string& arg : handover.arguments) put_field(out, arg);
   return out;
 }
 
 std::optional<Handover> decode_posix_handover(std::string_view data) {
   if (data.size() > max_handover_bytes) return std::nullopt;
-  if (data.substr(0, posix_magic.size()) != posix_magic) return std::nullopt;
+  const std::string_view magic = data.substr(0, posix_magic.size());
+  const bool token = magic == posix_magic_with_token;
+  if (magic != posix_magic && !token) return std::nullopt;
   std::size_t pos = posix_magic.size();
   const auto count = take_u32(data, &pos);
-  if (!count || *count == 0) return std::nullopt;
+  if (!count || *count < (token ? 2u : 1u)) return std::nullopt;
   // Every field costs at least its length prefix, which bounds the count before anything is
   // allocated for it.
   if (*count > (data.size() - pos) / 4) return std::nullopt;
 
   Handover out;
-  out.arguments.reserve(*count - 1);
+  out.arguments.reserve(*count - (token ? 2 : 1));
   for (std::uint32_t i = 0; i < *count; ++i) {
     const auto length = take_u32(data, &pos);
     if (!length || *length > data.size() - pos) return std::nullopt;
@@ -100,12 +107,23 @@ std::optional<Handover> decode_posix_handover(std::string_view data) {
     pos += *length;
     if (i == 0) {
       out.working_directory = std::move(field);
+    } else if (token && i == 1) {
+      if (field.empty()) return std::nullopt;
+      out.activation_token = std::move(field);
     } else {
       out.arguments.push_back(std::move(field));
     }
   }
   if (pos != data.size()) return std::nullopt;  // trailing bytes: not one message
   return out;
+}
+
+std::optional<std::string> usable_activation_token(std::string_view token) {
+  if (token.empty() || token.size() > max_activation_token) return std::nullopt;
+  for (char c : token) {
+    if (c < '!' || c > '~') return std::nullopt;
+  }
+  return std::string(token);
 }
 
 }  // namespace shell::single_instance

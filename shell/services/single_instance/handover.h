@@ -12,6 +12,9 @@ namespace shell::single_instance {
 struct Handover {
   std::string working_directory;
   std::vector<std::string> arguments;  // the program path first
+  // The second launch's startup notification id (X11) or activation token (Wayland), which lets
+  // the running window come forward; empty when the launcher gave none. Linux form only.
+  std::string activation_token = {};
 
   bool operator==(const Handover&) const = default;
 };
@@ -20,7 +23,8 @@ struct Handover {
 inline constexpr std::size_t max_handover_bytes = 256 * 1024;
 
 // Windows WM_COPYDATA: dwData 1542, UTF-8 text "cwd|arg0|arg1...", one NUL at the end. "|" has no
-// escape there (Windows paths cannot hold it): an argument holding one arrives as two.
+// escape there (Windows paths cannot hold it): an argument holding one arrives as two. The
+// activation token is not carried (Windows hands the foreground over by other means).
 inline constexpr unsigned long windows_copydata_id = 1542;
 std::string encode_windows_handover(const Handover& handover);
 // Reads up to the first NUL, replaces invalid UTF-8, splits at every "|". nullopt for data with
@@ -28,10 +32,18 @@ std::string encode_windows_handover(const Handover& handover);
 std::optional<Handover> decode_windows_handover(std::string_view data);
 
 // Linux Unix-socket form: length-prefixed fields, so "|", NUL and any other byte survive the
-// framing. The decoder replaces invalid UTF-8 in every field; nullopt for anything that is not
-// exactly one well-formed message of at most max_handover_bytes.
+// framing. Without an activation token it is the first form ("OVH1"), unchanged, so a running
+// instance of an earlier build still understands it; with one, "OVH2" carries the token after the
+// working directory. The decoder reads both, replaces invalid UTF-8 in every field, and returns
+// nullopt for anything that is not exactly one well-formed message of at most max_handover_bytes
+// (an "OVH2" with an empty token included: each hand-over has one encoding).
 std::string encode_posix_handover(const Handover& handover);
 std::optional<Handover> decode_posix_handover(std::string_view data);
+
+// The token as the desktop may be given it: 1 to 1024 printable ASCII characters, else nullopt.
+// X11 startup ids and xdg-activation tokens are such text; anything else did not come from a
+// launcher and is not passed on.
+std::optional<std::string> usable_activation_token(std::string_view token);
 
 // Replaces every invalid UTF-8 sequence with U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);

@@ -5,9 +5,24 @@
 #include <cstdlib>
 #include <optional>
 
+#include "shell/activation_token.h"
 #include "single_instance/claim.h"
 
 namespace shell::single_instance {
+namespace {
+
+// What the launcher gave this process to raise a window with: the Wayland token, else the X11
+// startup id. This process never opens the display, so the running instance uses it.
+std::string launch_activation_token() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) continue;
+    if (auto token = usable_activation_token(value)) return *token;
+  }
+  return {};
+}
+
+}  // namespace
 
 struct SingleInstanceService::Impl {
   std::optional<AppHandle> app;
@@ -21,12 +36,15 @@ SingleInstanceService::~SingleInstanceService() = default;
 
 Result<void> SingleInstanceService::start(AppHandle& app) {
   impl_->app.emplace(app);
-  const Handover launch{current_working_directory(), app.arguments()};
+  const Handover launch{current_working_directory(), app.arguments(), launch_activation_token()};
   // start() runs on the main thread, which runs the event loop: hand-overs arrive on it.
   Claim claim = claim_instance(app.config().identifier, launch, [this](Handover handover) {
     if (on_second_instance_ && impl_->app) {
+      // Only for the focus requests this hand-over leads to.
+      set_activation_token(usable_activation_token(handover.activation_token).value_or(""));
       on_second_instance_(*impl_->app, std::move(handover.arguments),
                           std::move(handover.working_directory));
+      (void)take_activation_token();
     }
   });
   switch (claim.kind) {

@@ -210,6 +210,11 @@ class Window:
     def wm_class(self):
         return re.findall(r'"([^"]*)"', self.prop("WM_CLASS"))
 
+    def icon_sizes(self):
+        """The (width, height) of every image in _NET_WM_ICON, in the window's order."""
+        return [(int(w), int(h)) for w, h in
+                re.findall(r"Icon \((\d+) x (\d+)\)", self.prop("_NET_WM_ICON"))]
+
     def state(self):
         """The atoms of _NET_WM_STATE, without the _NET_WM_STATE_ prefix: {'MAXIMIZED_VERT', ...}."""
         text = self.prop("_NET_WM_STATE")

@@ -51,7 +51,12 @@ TEST(WindowGeometry, MaximizedAtCreationRestoresTo1440x900AndKeepsTheMinimum) {
       XGeometry s = client_size(xid);
       return s.width == 1440 && s.height == 900 && !has_state(top, "_NET_WM_STATE_MAXIMIZED_VERT");
     }));
-    ASSERT_TRUE(pump_until([&] { return !w.geometry().value().maximized; }));
+    // GTK learns the new size from its own configure event, which may come after the X server
+    // already shows it.
+    ASSERT_TRUE(pump_until([&] {
+      WindowGeometry now = w.geometry().value();
+      return !now.maximized && now.inner_size.width == 1440;
+    }));
     g = w.geometry().value();
     EXPECT_EQ(g.inner_size.width, 1440);
     EXPECT_EQ(g.inner_size.height, 900);

@@ -125,4 +125,24 @@ TEST(DefaultWindowIcon, IsTheFirstImageOfTheIcoDecoded) {
   EXPECT_EQ(pixel(0, 0)[3], 0);
 }
 
+TEST(DefaultWindowIcon, OtherSizesAreTheIcosOtherSmallImagesDecoded) {
+  auto images = orvane::config::window_icon_other_sizes();
+  ASSERT_EQ(images.size(), 4u);
+  std::string ico = read_source_file("icons-funded/icon.ico");
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const unsigned want = orvane::config::window_icon_sizes[i];
+    SCOPED_TRACE(want);
+    const std::size_t entry = 6 + 16 * (i + 1);  // image 0 is the 32 px default
+    ASSERT_GE(ico.size(), entry + 16);
+    ASSERT_EQ(static_cast<std::uint8_t>(ico[entry]), want);
+    auto decoded =
+        decode_png(reinterpret_cast<const std::uint8_t*>(ico.data()) + le(ico, entry + 12, 4),
+                   le(ico, entry + 8, 4));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(images[i].width, want);
+    EXPECT_EQ(images[i].height, want);
+    EXPECT_EQ(images[i].rgba, decoded->rgba);
+  }
+}
+
 }  // namespace

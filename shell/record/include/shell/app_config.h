@@ -75,6 +75,8 @@ struct AppConfig {
   PackageInfo package;
   std::vector<BuiltinAsset> builtin_content;
   RgbaImage default_window_icon;
+  // The default icon at other sizes, offered beside it so docks and switchers need not scale.
+  std::vector<RgbaImage> window_icon_other_sizes;
   std::vector<Permission> permission_catalogue;
 };
 

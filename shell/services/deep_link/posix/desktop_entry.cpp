@@ -89,9 +89,11 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
   text += "Exec=" + exec_value(entry.executable) + "\n";
   text += "Icon=" + escape_key_file_value(entry.icon) + "\n";
   text += "Terminal=false\n";
-  text += "NoDisplay=false\n";
-  text += "Categories=Finance;\n";
+  text += "NoDisplay=true\n";
+  text += "Categories=Office;Finance;\n";
   text += "MimeType=" + mime + "\n";
+  text += "StartupNotify=true\n";
+  text += "StartupWMClass=" + escape_key_file_value(entry.icon) + "\n";
   return text;
 }
 

@@ -22,11 +22,13 @@ std::string exec_value(std::string_view executable);
 struct DesktopEntry {
   std::string name;        // Name=
   std::string executable;  // absolute path of the program
-  std::string icon;        // Icon= (an icon theme name)
+  std::string icon;        // Icon= (an icon theme name); also StartupWMClass=, the window's class
   std::vector<std::string> schemes;
 };
 
-// The whole file, UTF-8, one MimeType=x-scheme-handler/<scheme>; per scheme.
+// The whole file, UTF-8, one MimeType=x-scheme-handler/<scheme>; per scheme. The keys of the
+// packaged entry, but hidden from menus (NoDisplay=true): it exists only to handle the schemes
+// for a program that was not installed, and must not add a second launcher beside a packaged one.
 std::string desktop_entry_text(const DesktopEntry& entry);
 
 }  // namespace shell::deep_link::posix

@@ -73,6 +73,51 @@ bool defaults_already_ours(const std::string& id, const std::vector<std::string>
   return true;
 }
 
+// Whether the entry file declares every scheme and is not hidden from GIO.
+bool entry_handles(GKeyFile* entry, const std::vector<std::string>& schemes) {
+  if (g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN,
+                             nullptr)) {
+    return false;
+  }
+  g_auto(GStrv) types = g_key_file_get_string_list(
+      entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, nullptr, nullptr);
+  for (const auto& scheme : schemes) {
+    const std::string type = content_type(scheme);
+    bool found = false;
+    for (gchar** p = types; p != nullptr && *p != nullptr && !found; ++p) found = type == *p;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// An installed entry with our desktop ID (in a system data folder, as a package puts it) that
+// handles every scheme: then the desktop already knows the program, and a per-user entry of the
+// same ID would only shadow it.
+bool installed_entry_handles(const std::string& id, const std::vector<std::string>& schemes) {
+  for (const gchar* const* dir = g_get_system_data_dirs(); *dir != nullptr; ++dir) {
+    g_autofree gchar* file = g_build_filename(*dir, "applications", id.c_str(), nullptr);
+    g_autoptr(GKeyFile) entry = g_key_file_new();
+    if (!g_key_file_load_from_file(entry, file, G_KEY_FILE_NONE, nullptr)) continue;
+    // The first folder that has the ID is the one GIO uses.
+    return entry_handles(entry, schemes);
+  }
+  return false;
+}
+
+// Whether the per-user entry at `file` is one this registration wrote (hidden, with our class
+// and icon), as opposed to one the user made, say a copy of the packaged entry to edit.
+bool is_own_per_user_entry(const char* file, const Registration& r) {
+  g_autoptr(GKeyFile) entry = g_key_file_new();
+  if (!g_key_file_load_from_file(entry, file, G_KEY_FILE_NONE, nullptr)) return false;
+  g_autofree gchar* wm_class =
+      g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, "StartupWMClass", nullptr);
+  g_autofree gchar* icon =
+      g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr);
+  return g_key_file_get_boolean(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY,
+                                nullptr) &&
+         wm_class != nullptr && r.identifier == wm_class && icon != nullptr && r.identifier == icon;
+}
+
 }  // namespace
 
 namespace posix {
@@ -108,6 +153,14 @@ Result<void> register_schemes_for(const Registration& r, const std::string& exec
   }
   std::string id = desktop_id(r);
   g_autofree gchar* file = g_build_filename(dir, id.c_str(), nullptr);
+  if (installed_entry_handles(id, r.schemes)) {
+    // The package's entry wins: one this registration wrote earlier (from a build tree or a
+    // download) is removed, so it no longer shadows the package or outlives the copy it names.
+    if (is_own_per_user_entry(file, r) && g_unlink(file) != 0 && errno != ENOENT) {
+      return Error{std::string("cannot remove ") + file + ": " + std::strerror(errno)};
+    }
+    return ok();
+  }
   std::string text = desktop_entry_text({r.product_name, executable, r.identifier, r.schemes});
   // Every start registers; mostly nothing has changed since the last one. Then writing the same
   // entry and default again would only cost the start GIO's scan of every applications folder.

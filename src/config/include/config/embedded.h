@@ -10,5 +10,7 @@ namespace orvane::config::embedded {
 std::span<const std::uint8_t> start_page_brotli() noexcept;
 // The first image of icons-funded/icon.ico, decoded to 32 x 32 straight-alpha RGBA, row-major.
 std::span<const std::uint8_t> default_icon_rgba() noexcept;
+// Images 2 to 5 of icon.ico (16, 24, 48 and 64 px square) in that order, decoded the same way.
+std::span<const std::uint8_t> window_icon_sizes_rgba() noexcept;
 
 }  // namespace orvane::config::embedded

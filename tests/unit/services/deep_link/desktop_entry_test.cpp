@@ -48,9 +48,11 @@ TEST(DesktopEntryText, DeclaresEachSchemeAndTheExecutable) {
             "Exec=/opt/orvane-trader %u\n"
             "Icon=com.talvernfunded.terminal\n"
             "Terminal=false\n"
-            "NoDisplay=false\n"
-            "Categories=Finance;\n"
-            "MimeType=x-scheme-handler/talvernfunded;x-scheme-handler/x;\n");
+            "NoDisplay=true\n"
+            "Categories=Office;Finance;\n"
+            "MimeType=x-scheme-handler/talvernfunded;x-scheme-handler/x;\n"
+            "StartupNotify=true\n"
+            "StartupWMClass=com.talvernfunded.terminal\n");
 }
 
 }  // namespace

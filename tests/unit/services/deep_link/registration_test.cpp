@@ -196,4 +196,55 @@ TEST(SchemeRegistration, RefusesAnExecutablePathTheEntryCannotHold) {
   EXPECT_FALSE(fs::exists(data_home / "applications"));
 }
 
+// An installed entry of the same ID (as the package puts in /usr/share/applications) in the
+// system data folders, removed again when the test ends.
+class InstalledEntry {
+ public:
+  explicit InstalledEntry(const std::string& mime_type) {
+    fs::create_directories(path_.parent_path());
+    // GIO ignores an entry whose program does not exist: this test program stands in.
+    std::ofstream(path_) << "[Desktop Entry]\nType=Application\nName=Talvern Funded\nExec="
+                         << fs::read_symlink("/proc/self/exe").string()
+                         << " %u\nIcon=com.talvernfunded.terminal\nMimeType=" << mime_type
+                         << "\nStartupWMClass=com.talvernfunded.terminal\n";
+  }
+  ~InstalledEntry() { fs::remove(path_); }
+
+ private:
+  fs::path path_ = xdg.root / "data-dirs" / "applications" / "com.talvernfunded.terminal.desktop";
+};
+
+TEST(SchemeRegistration, AnInstalledEntryForTheSchemeIsNeverShadowed) {
+  const fs::path dir = xdg.data_home / "applications";
+  const fs::path own = dir / "com.talvernfunded.terminal.desktop";
+  const std::string exe = fs::read_symlink("/proc/self/exe").string();
+
+  // A client run before the package came (a build tree, a download) left its hidden entry.
+  ASSERT_TRUE(posix::register_schemes_for(funded, exe, xdg.data_home.string()).ok());
+  ASSERT_TRUE(fs::exists(own));
+  {
+    InstalledEntry installed("x-scheme-handler/talvernfunded;");
+    ASSERT_TRUE(posix::register_schemes_for(funded, exe, xdg.data_home.string()).ok());
+    EXPECT_FALSE(fs::exists(own)) << "the per-user entry still shadows the package's";
+    EXPECT_NE(default_line(testing_xdg::gio_mime("x-scheme-handler/talvernfunded"))
+                  .find(": com.talvernfunded.terminal.desktop"),
+              std::string::npos);
+    EXPECT_TRUE(registered_within_deadline(true));
+
+    // An entry the user made with that ID (a copy of the packaged one, shown in menus) stays.
+    const std::string users = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/bin/true\n";
+    std::ofstream(own) << users;
+    ASSERT_TRUE(posix::register_schemes_for(funded, exe, xdg.data_home.string()).ok());
+    std::ifstream in(own);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), users);
+    fs::remove(own);
+  }
+  {
+    // An installed entry that does not handle the scheme is no reason to stay away.
+    InstalledEntry other("x-scheme-handler/other;");
+    ASSERT_TRUE(posix::register_schemes_for(funded, exe, xdg.data_home.string()).ok());
+    EXPECT_TRUE(fs::exists(own));
+  }
+}
+
 }  // namespace

@@ -88,12 +88,14 @@ TEST(PosixHandover, RejectsAnythingButOneWellFormedMessage) {
       "",
       "OVH",
       "OVH1",
-      "OVH1" + u32le(0),                         // no working directory
-      "XVH1" + u32le(1) + field("/d"),           // wrong magic
-      "OVH2" + u32le(1) + field("/d"),           // unknown version
-      "OVH1" + u32le(2) + field("/d"),           // fewer fields than announced
-      "OVH1" + u32le(0xFFFFFFFF) + field("/d"),  // absurd count
-      "OVH1" + u32le(1) + u32le(3) + "/d",       // field runs past the end
+      "OVH1" + u32le(0),                            // no working directory
+      "XVH1" + u32le(1) + field("/d"),              // wrong magic
+      "OVH3" + u32le(1) + field("/d"),              // unknown version
+      "OVH2" + u32le(1) + field("/d"),              // token form without its token
+      "OVH2" + u32le(2) + field("/d") + field(""),  // empty token: that is the first form
+      "OVH1" + u32le(2) + field("/d"),              // fewer fields than announced
+      "OVH1" + u32le(0xFFFFFFFF) + field("/d"),     // absurd count
+      "OVH1" + u32le(1) + u32le(3) + "/d",          // field runs past the end
       "OVH1" + u32le(1) + u32le(0xFFFFFFFF) + "/d",
       "OVH1" + u32le(1) + u32le(2) + "/",
       good + "x",                              // trailing byte
@@ -103,6 +105,40 @@ TEST(PosixHandover, RejectsAnythingButOneWellFormedMessage) {
   for (const std::string& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c));
     EXPECT_FALSE(decode_posix_handover(c).has_value());
+  }
+}
+
+TEST(PosixHandover, ActivationTokenRidesInTheSecondFormOnly) {
+  // Without a token the bytes are the first form's, which earlier builds read.
+  EXPECT_EQ(encode_posix_handover({"/d", {"/bin/x", "l"}}),
+            "OVH1" + u32le(3) + field("/d") + field("/bin/x") + field("l"));
+  const Handover with{"/d", {"/bin/x", "l"}, "launcher-1_TIME42"};
+  const std::string encoded = encode_posix_handover(with);
+  EXPECT_EQ(encoded, "OVH2" + u32le(4) + field("/d") + field("launcher-1_TIME42") +
+                         field("/bin/x") + field("l"));
+  EXPECT_EQ(decode_posix_handover(encoded), with);
+  EXPECT_EQ(decode_posix_handover(encode_posix_handover({"", {}, "t"})), (Handover{"", {}, "t"}));
+  // The Windows text has no place for it.
+  EXPECT_EQ(encode_windows_handover(with), encode_windows_handover({"/d", {"/bin/x", "l"}}));
+}
+
+TEST(ActivationToken, OnlyPrintableAsciiOfBoundedLengthIsPassedOn) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"openbox-1234-host-orvane-trader-0_TIME5678", true},
+      {"3b4f0c1e-5a8d-4d2e-9f3a-0c1d2e3f4a5b", true},
+      {std::string(1024, 'a'), true},
+      {"", false},
+      {std::string(1025, 'a'), false},
+      {"has space", false},
+      {"new\nline", false},
+      {"back\\slash", true},
+      {"ctl\x01", false},
+      {"\xC3\xA9", false},
+      {"nul\0byte"s, false},
+  };
+  for (const auto& [token, usable] : cases) {
+    SCOPED_TRACE(testing::PrintToString(token));
+    EXPECT_EQ(usable_activation_token(token).has_value(), usable);
   }
 }
 
