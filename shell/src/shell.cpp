@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "core_commands.h"
 #include "shell/permission_catalogue.h"
+#include "termination_signals.h"
 
 namespace shell {
 
@@ -47,6 +48,7 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
     return RunError{RunError::Kind::start, opened.error().message};
   }
   s.display_open = true;
+  handle_termination_signals(s);
 
   s.backend->post([&s, app]() mutable {
     Result<void> done = s.setup ? s.setup(app) : ok();
