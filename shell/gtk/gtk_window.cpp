@@ -53,6 +53,7 @@ GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
       label_(options.label),
       title_(options.title),
       gate_(options.navigation_hook),
+      offline_page_(options.offline_page),
       min_size_(options.min_inner_size),
       want_visible_(options.visible),
       focus_on_open_(options.focused) {}

@@ -78,6 +78,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
   void stop_refused_load();
 
+  // offline_page.cpp
+  bool show_offline_page(const char* uri, const GError* error);
+
   // bridge.cpp
   void install_bridge();
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
@@ -89,6 +92,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   MainFrameGate gate_;
+  OfflinePageHook offline_page_;
   std::optional<LogicalSize> min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;

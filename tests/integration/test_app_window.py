@@ -72,5 +72,48 @@ class HiddenWindow(HarnessTestCase):
         self.assertTrue(state_entry(s)["visible"])
 
 
+LINK = "talvernfunded://section/item?tab=2"
+LINK_PATH = "/section/item?tab=2&desktop=1"
+
+
+class OfflineLinks(HarnessTestCase):
+    def offline_button(self, win, timeout=15):
+        return wait_until(lambda: (i := win.capture_or_none()) and startpage.retry_button(i),
+                          timeout, "the offline panel with its retry button", interval=0.1)
+
+    def test_deep_link_while_offline_shows_the_notice_and_retries_that_link(self):
+        host = self.brand.app_host
+        s = self.session(serve=False)  # every brand host refuses connections
+        _, win = self.launch(s, LINK)
+        button = self.offline_button(win)
+        self.assertTrue(startpage.is_start_page(win.capture()))
+        win.screenshot(self.artifact("offline-deep-link.png"))
+        # The host answers again: "Try again" checks it and opens the link, not the app's root.
+        s.server.page(LINK_PATH, pages.page("deep", APP_COLOR), host=host)
+        s.server.start()
+        win.click(*startpage.center(button))
+        s.server.wait_for_path(LINK_PATH, host=host)
+        self.wait_showing(win, APP_COLOR)
+        self.assertEqual(s.server.paths(host), ["/", LINK_PATH])
+
+    def test_a_link_handed_over_while_offline_and_an_http_error_page(self):
+        host = self.brand.app_host
+        s = self.session()
+        s.server.page("/?desktop=1", pages.page("app", APP_COLOR), host=host)
+        # The web application's own error page is shown as it is.
+        s.server.page("/down?desktop=1", pages.page("503", OTHER_COLOR), host=host, status=503)
+        proc, win = self.launch(s)
+        self.wait_showing(win, APP_COLOR)
+        second = s.client("talvernfunded://down")
+        self.assertEqual(second.wait(15), 0, second.stderr)
+        self.wait_showing(win, OTHER_COLOR)
+        # The network goes: the next link shows the notice.
+        s.server.stop()
+        second = s.client(LINK)
+        self.assertEqual(second.wait(15), 0, second.stderr)
+        self.offline_button(win)
+        s.stop(proc)
+
+
 if __name__ == "__main__":
     main()
