@@ -11,6 +11,7 @@
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
 #include "gtk_window.h"
+#include "languages.h"
 
 namespace shell::gtk {
 
@@ -42,6 +43,7 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   register_builtin_schemes(context_, &state);
+  give_engine_the_users_languages(context_);
   return ok();
 }
 

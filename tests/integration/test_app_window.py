@@ -115,5 +115,33 @@ class OfflineLinks(HarnessTestCase):
         s.stop(proc)
 
 
+class Languages(HarnessTestCase):
+    # What a charting library does with the page's language: a tag such as "C" throws.
+    PROBE = ("({languages: navigator.languages, language: navigator.language,"
+             " number: new Intl.NumberFormat(navigator.language).format(1234.5),"
+             " intl: Intl.DateTimeFormat().resolvedOptions().locale})")
+
+    def test_engine_gets_valid_tags_from_the_locale_environment(self):
+        host = self.brand.app_host
+        cases = [({"LANG": "C.UTF-8"}, ["en-US"]),
+                 ({"LANG": "C.UTF-8", "LANGUAGE": "de_DE:fr"}, ["de-DE", "fr"])]
+        for extra, tags in cases:
+            with self.subTest(**extra):
+                s = self.session()
+                s.server.page("/?desktop=1", pages.reporting_page("lang", self.PROBE, APP_COLOR),
+                              host=host)
+                proc = s.client(env=s.env(**extra))
+                rep = wait_until(lambda: reports(s.server, "lang"), 20, "the page's report")[0]
+                self.assertEqual(rep["outcome"], "resolved", rep)
+                got = json.loads(rep["detail"])
+                # The engine shows pages the first language only (navigator.languages too).
+                self.assertEqual(got["language"].lower(), tags[0].lower(), got)
+                # Every one goes out in Accept-Language, in order.
+                accept = s.server.requests(host)[-1].headers.get("Accept-Language", "")
+                sent = [part.split(";")[0].strip().lower() for part in accept.split(",")]
+                self.assertEqual(sent, [t.lower() for t in tags], accept)
+                s.stop(proc)
+
+
 if __name__ == "__main__":
     main()
