@@ -107,6 +107,9 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
 
   connect_window_signals();
   connect_navigation_signals();
+  connect_key_signals();
+  connect_fullscreen_signals();
+  apply_remembered_zoom();
   install_bridge();
 }
 
@@ -322,6 +325,8 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   }
   g.minimized = (state_flags_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
   g.fullscreen = (state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
+  if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
   g.visible = opened_ ? gtk_widget_get_visible(window_) != FALSE : want_visible_;
   g.decorated = gtk_window_get_decorated(w) != FALSE;
   return g;

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,15 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   // offline_page.cpp
   bool show_offline_page(const char* uri, const GError* error);
 
+  // keys.cpp
+  void connect_key_signals();
+  bool on_key_press(const GdkEventKey* event);
+  void apply_remembered_zoom();
+  void set_zoom(double level);
+
+  // page_fullscreen.cpp
+  void connect_fullscreen_signals();
+
   // bridge.cpp
   void install_bridge();
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
@@ -93,6 +103,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   WebKitUserContentManager* content_ = nullptr;
   MainFrameGate gate_;
   OfflinePageHook offline_page_;
+  std::optional<std::filesystem::path> zoom_file_;
   std::optional<LogicalSize> min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;
@@ -106,6 +117,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   GdkWindowState state_flags_ = GdkWindowState(0);
   bool opened_ = false;
   bool want_visible_ = true;
+  bool page_fullscreen_ = false;  // the page's full screen, not the user's
+  bool maximized_before_page_fullscreen_ = false;
   bool focus_on_open_ = true;
   // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
   // into an optional as a dangling pointer.

@@ -143,5 +143,117 @@ class Languages(HarnessTestCase):
                 s.stop(proc)
 
 
+def zoom_file(s):
+    return os.path.join(os.path.dirname(s.window_state_file), ".zoom.json")
+
+
+def zoom_level(s):
+    try:
+        with open(zoom_file(s)) as f:
+            return json.load(f)["zoom_level"]
+    except FileNotFoundError:
+        return None
+
+
+class Keys(HarnessTestCase):
+    def open_app(self, s, page_html, path="/?desktop=1"):
+        s.server.page(path, page_html, host=self.brand.app_host)
+        proc, win = self.launch(s)
+        s.server.wait_for_path(path, host=self.brand.app_host)
+        return proc, win
+
+    def test_reload_keys(self):
+        host = self.brand.app_host
+        s = self.session()
+        _, win = self.open_app(s, pages.page("app", APP_COLOR))
+        self.wait_showing(win, APP_COLOR)
+        for n, key in enumerate(("ctrl+r", "F5", "ctrl+shift+r"), start=2):
+            win.key(key)
+            req = s.server.wait_for_path("/?desktop=1", host=host, nth=n)
+            bypass = "no-cache" in (req.headers.get("Cache-Control", "") +
+                                    req.headers.get("Pragma", ""))
+            self.assertEqual(bypass, key == "ctrl+shift+r", (key, req.headers))
+        # On the start page a reload runs its check again.
+        s2 = self.session(serve=False)
+        _, win2 = self.launch(s2)
+        wait_until(lambda: (i := win2.capture_or_none()) and startpage.retry_button(i), 15,
+                   "the offline panel")
+        s2.server.start()
+        s2.server.page("/?desktop=1", pages.page("app", APP_COLOR), host=host)
+        win2.key("F5")
+        s2.server.wait_for_path("/?desktop=1", host=host)
+        self.wait_showing(win2, APP_COLOR)
+
+    def test_zoom_keys_and_the_remembered_level(self):
+        s = self.session()
+        width = pages.reporting_page("width", "innerWidth", APP_COLOR)
+        proc, win = self.open_app(s, width)
+        first = int(wait_until(lambda: reports(s.server, "width"), 15, "the width")[0]["detail"])
+        win.key("ctrl+plus")
+        win.key("ctrl+plus")
+        wait_until(lambda: zoom_level(s) == 1.25, 10, "zoom 125 %")
+        win.key("ctrl+minus")
+        wait_until(lambda: zoom_level(s) == 1.1, 10, "zoom 110 %")
+        win.key("ctrl+plus")
+        win.key("ctrl+w")  # closes through the normal exit
+        self.assertEqual(proc.wait(15), 0, proc.stderr)
+        self.assertTrue(os.path.exists(s.window_state_file))
+        # The next run shows the page at 125 %: fewer CSS pixels across the same window.
+        proc, win = self.launch(s)
+        second = int(wait_until(lambda: reports(s.server, "width")[1:], 15, "the width")[0]["detail"])
+        self.assertLessEqual(abs(second - first / 1.25), 2, (first, second))
+        win.key("ctrl+0")
+        wait_until(lambda: zoom_level(s) == 1.0, 10, "zoom 100 %")
+        win.key("ctrl+q")
+        self.assertEqual(proc.wait(15), 0, proc.stderr)
+
+    def test_fullscreen_history_and_print(self):
+        host = self.brand.app_host
+        s = self.session()
+        s.server.page("/b", pages.page("b", OTHER_COLOR), host=host)
+        proc, win = self.open_app(s, pages.link_page(f"https://{host}/b", APP_COLOR, target=None))
+        self.wait_showing(win, APP_COLOR)
+        win.click_center()
+        self.wait_showing(win, OTHER_COLOR)
+        win.key("alt+Left")
+        self.wait_showing(win, APP_COLOR)
+        win.key("alt+Right")
+        self.wait_showing(win, OTHER_COLOR)
+
+        win.key("ctrl+p")
+        dialog = wait_until(lambda: [w for w in self.display.find_windows(pid=proc.pid) if w != win],
+                            15, "the print dialog")[0]
+        self.assertIn("Print", dialog.title)
+        dialog.wait_settled()
+        dialog.screenshot(self.artifact("print-dialog.png"))
+        dialog.key("Escape")
+        wait_until(lambda: not dialog.exists(), 10, "the print dialog to close")
+
+        win.key("F11")
+        wait_until(lambda: "FULLSCREEN" in win.state(), 10, "full screen")
+        win.key("F11")
+        wait_until(lambda: "FULLSCREEN" not in win.state(), 10, "full screen to end")
+        # The user's own full screen is remembered.
+        win.key("F11")
+        wait_until(lambda: "FULLSCREEN" in win.state(), 10, "full screen")
+        win.key("ctrl+w")
+        self.assertEqual(proc.wait(15), 0, proc.stderr)
+        self.assertTrue(state_entry(s)["fullscreen"])
+
+    def test_a_pages_fullscreen_is_not_carried_into_the_next_run(self):
+        s = self.session()
+        proc, win = self.open_app(s, pages.page(
+            "fs", APP_COLOR, script="addEventListener('click',()=>document.documentElement"
+                                    ".requestFullscreen())"))
+        self.wait_showing(win, APP_COLOR)
+        win.click_center()
+        wait_until(lambda: "FULLSCREEN" in win.state(), 10, "the page's full screen")
+        win.key("ctrl+w")
+        self.assertEqual(proc.wait(15), 0, proc.stderr)
+        e = state_entry(s)
+        self.assertFalse(e["fullscreen"], e)
+        self.assertTrue(e["maximized"], e)
+
+
 if __name__ == "__main__":
     main()

@@ -72,6 +72,8 @@ struct WindowGeometry {
   bool visible = true;
   bool decorated = true;
   bool fullscreen = false;
+  // Full screen because the page asked (not remembered for the next run).
+  bool fullscreen_by_page = false;
 };
 
 enum class WindowEventKind { moved, resized, state_changed, close_requested, destroyed };
