@@ -109,6 +109,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   connect_navigation_signals();
   connect_key_signals();
   connect_fullscreen_signals();
+  connect_context_menu_signals();
   apply_remembered_zoom();
   install_bridge();
 }

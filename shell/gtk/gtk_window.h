@@ -91,6 +91,10 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   // page_fullscreen.cpp
   void connect_fullscreen_signals();
 
+  // context_menu.cpp
+  void connect_context_menu_signals();
+  void on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
+
   // bridge.cpp
   void install_bridge();
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);

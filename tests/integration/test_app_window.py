@@ -255,5 +255,33 @@ class Keys(HarnessTestCase):
         self.assertTrue(e["maximized"], e)
 
 
+class ContextMenu(HarnessTestCase):
+    def open_in_new_window(self, win):
+        """Right-clicks the link that covers the window and takes the menu's second item."""
+        g = win.geometry()
+        win.click(g.width // 2, g.height // 2, button=3)
+        self.display.screenshot(self.artifact("context-menu.png"))
+        self.display.key("Down", "Down", "Return")
+
+    def test_open_link_in_new_window_follows_the_click_rule(self):
+        host = self.brand.app_host
+        off = "https://offbrand.example/x"
+        s = self.session()
+        s.server.page("/?desktop=1", pages.link_page(f"https://{host}/b", APP_COLOR, target=None),
+                      host=host)
+        s.server.page("/b", pages.link_page(off, OTHER_COLOR, target=None), host=host)
+        proc, win = self.launch(s)
+        self.wait_showing(win, APP_COLOR)
+        # On-brand: opens in the window, nothing goes to the browser.
+        self.open_in_new_window(win)
+        self.wait_showing(win, OTHER_COLOR)
+        self.assertEqual(s.recorder.entries(), [])
+        # Off-brand: the default handler gets it, the window stays.
+        self.open_in_new_window(win)
+        self.assertEqual(s.recorder.wait_for(1), [off])
+        self.assertTrue(s.recorder.stays_at(1))
+        self.wait_showing(win, OTHER_COLOR, timeout=2)
+        s.stop(proc)
+
 if __name__ == "__main__":
     main()
