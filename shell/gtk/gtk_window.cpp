@@ -54,6 +54,7 @@ GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
       title_(options.title),
       gate_(options.navigation_hook),
       offline_page_(options.offline_page),
+      own_origin_(options.own_origin),
       min_size_(options.min_inner_size),
       want_visible_(options.visible),
       focus_on_open_(options.focused) {}
@@ -110,6 +111,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   connect_key_signals();
   connect_fullscreen_signals();
   connect_context_menu_signals();
+  connect_permission_signals();
   apply_remembered_zoom();
   install_bridge();
 }

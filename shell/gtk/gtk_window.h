@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../src/main_frame_gate.h"
+#include "../src/page_permissions.h"
 #include "../src/window_impl.h"
 
 namespace shell {
@@ -91,6 +92,18 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   // page_fullscreen.cpp
   void connect_fullscreen_signals();
 
+  // permissions.cpp
+  void connect_permission_signals();
+  std::string page_origin() const;
+  PermissionVerdict permission_verdict(PagePermission permission) const;
+  void on_permission_request(WebKitPermissionRequest* request);
+  void ask_for_notifications(WebKitPermissionRequest* request);
+
+ public:
+  // A prompt's answer, kept for the next run (from the prompt's own callback).
+  void remember_answer(const std::string& origin, bool allowed);
+
+ private:
   // context_menu.cpp
   void connect_context_menu_signals();
   void on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
@@ -108,6 +121,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   MainFrameGate gate_;
   OfflinePageHook offline_page_;
   std::optional<std::filesystem::path> zoom_file_;
+  OwnOriginHook own_origin_;
+  std::optional<std::filesystem::path> permissions_file_;
+  RememberedAnswers remembered_;
   std::optional<LogicalSize> min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;

@@ -8,7 +8,8 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import pages, reports, stable_value, startpage, wait_until  # noqa: E402
+from harness import holds_for, pages, reports, stable_value, startpage, wait_until  # noqa: E402
+from harness.notifications import NotificationRecorder  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 APP_COLOR = "#3a7d44"
@@ -282,6 +283,94 @@ class ContextMenu(HarnessTestCase):
         self.assertTrue(s.recorder.stays_at(1))
         self.wait_showing(win, OTHER_COLOR, timeout=2)
         s.stop(proc)
+
+def report_js(name, value_js):
+    return ("fetch(" + json.dumps(pages.REPORT_PATH) + "+'?name=" + name +
+            "&outcome=resolved&detail='+encodeURIComponent(String(" + value_js + ")),"
+            "{cache:'no-store'})")
+
+
+# On load: the permission the page has, a notification when granted, and what geolocation says;
+# on a click: a request for the notification permission, then a notification when granted.
+PERMISSION_PAGE = pages.page("alerts", APP_COLOR, script=(
+    "function notify(t){new Notification(t,{body:'EURUSD crossed 1.1000'})}"
+    "addEventListener('load',()=>{" + report_js("state", "Notification.permission") + ";"
+    "if(Notification.permission==='granted')notify('Welcome back');"
+    "navigator.geolocation.getCurrentPosition(()=>{" + report_js("geo", "'position'") + "},"
+    "e=>{" + report_js("geo", "e.code") + "})});"
+    "addEventListener('click',()=>Notification.requestPermission().then(p=>{"
+    + report_js("asked", "p") + ";if(p==='granted')notify('Price alert')}));"))
+
+
+def permissions_file(s):
+    return os.path.join(os.path.dirname(s.window_state_file), ".permissions.json")
+
+
+class Permissions(HarnessTestCase):
+    def start(self, s):
+        s.server.page("/?desktop=1", PERMISSION_PAGE, host=self.brand.app_host)
+        proc, win = self.launch(s)
+        self.wait_showing(win, APP_COLOR)
+        return proc, win
+
+    def others(self, proc, win):
+        return [w for w in self.display.find_windows(pid=proc.pid) if w != win]
+
+    def prompt(self, proc, win):
+        win.click_center()
+        return wait_until(lambda: self.others(proc, win), 10, "the permission prompt")[0]
+
+    def answers(self, s, name, n):
+        return [r["detail"] for r in wait_until(lambda: reports(s.server, name)[n - 1:] and
+                                                reports(s.server, name), 15, f"report {name}")]
+
+    def test_notifications_asked_once_shown_and_remembered(self):
+        s = self.session()
+        recorder = NotificationRecorder(s.bus.address, s.dir)
+        self.addCleanup(recorder.stop)
+        origin = f"https://{self.brand.app_host}"
+
+        proc, win = self.start(s)
+        self.assertEqual(self.answers(s, "state", 1), ["default"])
+        dialog = self.prompt(proc, win)
+        dialog.wait_settled()
+        dialog.screenshot(self.artifact("notification-prompt.png"))
+        dialog.key("alt+a")
+        self.assertEqual(self.answers(s, "asked", 1), ["granted"])
+        shown = recorder.wait_for(1)
+        self.assertEqual((shown[0]["summary"], shown[0]["body"]),
+                         ("Price alert", "EURUSD crossed 1.1000"))
+        with open(permissions_file(s)) as f:
+            self.assertEqual(json.load(f), {origin: {"notifications": "allow"}})
+        s.stop(proc)
+
+        # The next run: granted from the start, no prompt.
+        proc, win = self.start(s)
+        self.assertEqual(self.answers(s, "state", 2), ["default", "granted"])
+        self.assertEqual(recorder.wait_for(2)[1]["summary"], "Welcome back")
+        win.click_center()
+        self.assertEqual(self.answers(s, "asked", 2), ["granted", "granted"])
+        self.assertTrue(holds_for(lambda: not self.others(proc, win), 1.0))
+        s.stop(proc)
+
+    def test_refused_permissions_never_prompt_and_a_block_is_remembered(self):
+        s = self.session()
+        proc, win = self.start(s)
+        # Geolocation: refused (PERMISSION_DENIED) without a prompt.
+        self.assertEqual(self.answers(s, "geo", 1), ["1"])
+        self.assertFalse(self.others(proc, win))
+        self.prompt(proc, win).key("alt+b")
+        self.assertEqual(self.answers(s, "asked", 1), ["denied"])
+        s.stop(proc)
+        proc, win = self.start(s)
+        # The engine may show a remembered refusal to pages as "default"; asking is refused
+        # at once.
+        self.assertIn(self.answers(s, "state", 2)[1], ("default", "denied"))
+        win.click_center()
+        self.assertEqual(self.answers(s, "asked", 2), ["denied", "denied"])
+        self.assertTrue(holds_for(lambda: not self.others(proc, win), 1.0))
+        s.stop(proc)
+
 
 if __name__ == "__main__":
     main()

@@ -37,6 +37,8 @@ using NavigationHook = std::function<bool(const Url&)>;
 // the page to show instead (an absolute URL or a built-in content path), or nothing for the
 // engine's error page.
 using OfflinePageHook = std::function<std::optional<std::string>(const std::string& failed_url)>;
+// Whether a page at this URL is the application's own, for page permissions (notifications).
+using OwnOriginHook = std::function<bool(const Url&)>;
 
 struct WindowOptions {
   std::string label;
@@ -48,6 +50,7 @@ struct WindowOptions {
   std::string url;
   NavigationHook navigation_hook;
   OfflinePageHook offline_page;
+  OwnOriginHook own_origin;  // none: no page is the application's own
   // Shell defaults: no position (the system places the window), resizable, decorated, visible,
   // focused, not full-screen, not always on top.
   std::optional<LogicalPosition> position;
