@@ -112,6 +112,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   connect_fullscreen_signals();
   connect_context_menu_signals();
   connect_permission_signals();
+  connect_script_dialog_signals();
   apply_remembered_zoom();
   install_bridge();
 }
@@ -119,7 +120,9 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
 void GtkWebWindow::connect_window_signals() {
   g_signal_connect(window_, "delete-event",
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<GtkWebWindow*>(self)->emit(WindowEventKind::close_requested);
+                     auto* window = static_cast<GtkWebWindow*>(self);
+                     if (window->ask_page_before_closing()) return TRUE;
+                     window->emit(WindowEventKind::close_requested);
                      return FALSE;
                    }),
                    this);
@@ -273,6 +276,7 @@ Result<void> GtkWebWindow::hide() {
 }
 
 Result<void> GtkWebWindow::close() {
+  close_without_asking_ = true;
   gtk_window_close(GTK_WINDOW(window_));
   return ok();
 }

@@ -104,6 +104,13 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void remember_answer(const std::string& origin, bool allowed);
 
  private:
+  // script_dialogs.cpp
+  void connect_script_dialog_signals();
+  void show_script_dialog(WebKitScriptDialog* script);
+  // The user closes the window: true when the page was asked first (its beforeunload) and the
+  // window closes once it lets it.
+  bool ask_page_before_closing();
+
   // context_menu.cpp
   void connect_context_menu_signals();
   void on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
@@ -139,6 +146,10 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool want_visible_ = true;
   bool page_fullscreen_ = false;  // the page's full screen, not the user's
   bool maximized_before_page_fullscreen_ = false;
+  bool close_without_asking_ = false;  // close() from the program: no beforeunload
+  bool close_asked_ = false;           // the page was asked to let the window close
+  bool page_let_close_ = false;
+  bool before_unload_showing_ = false;
   bool focus_on_open_ = true;
   // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
   // into an optional as a dangling pointer.

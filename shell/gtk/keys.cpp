@@ -84,7 +84,8 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
       (void)set_fullscreen((state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) == 0);
       break;
     case KeyAction::close:
-      (void)close();
+      // As the close button: the page's beforeunload may ask first.
+      gtk_window_close(GTK_WINDOW(window_));
       break;
     case KeyAction::back:
       if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);

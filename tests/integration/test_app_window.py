@@ -372,5 +372,86 @@ class Permissions(HarnessTestCase):
         s.stop(proc)
 
 
+DIALOG_PAGE = pages.page("dialogs", APP_COLOR, script=(
+    "let clicks=0;addEventListener('click',()=>{if(++clicks>1)return;"
+    "alert('Order filled');" + report_js("alert", "'closed'") + ";"
+    "const c=confirm('Close the position?');" + report_js("confirm", "c") + ";"
+    "const p=prompt('Lot size','0.10');" + report_js("prompt", "p") + ";"
+    "addEventListener('beforeunload',e=>{e.preventDefault();e.returnValue=''})});"))
+
+UPLOAD_PAGE = pages.page("upload", APP_COLOR, body=(
+    '<input type="file" id="f" style="position:fixed;left:0;top:0;width:100%;height:100%;'
+    'opacity:0">'), script=(
+    "document.getElementById('f').addEventListener('change',e=>{"
+    + report_js("file", "e.target.files[0].name") + "})"))
+
+
+class Dialogs(HarnessTestCase):
+    def others(self, proc, win):
+        return [w for w in self.display.find_windows(pid=proc.pid) if w != win]
+
+    def next_dialog(self, proc, win, gone=None):
+        if gone is not None:
+            wait_until(lambda: not gone.exists(), 10, "the last dialog to close")
+        return wait_until(lambda: self.others(proc, win), 10, "a dialog")[0]
+
+    def report(self, s, name):
+        return wait_until(lambda: reports(s.server, name), 10, f"report {name}")[0]["detail"]
+
+    def test_alert_confirm_prompt_and_beforeunload_are_native_dialogs(self):
+        s = self.session()
+        s.server.page("/?desktop=1", DIALOG_PAGE, host=self.brand.app_host)
+        proc, win = self.launch(s)
+        self.wait_showing(win, APP_COLOR)
+        win.click_center()
+        alert = self.next_dialog(proc, win)
+        alert.wait_settled()
+        alert.screenshot(self.artifact("alert.png"))
+        alert.key("Return")
+        self.assertEqual(self.report(s, "alert"), "closed")
+        confirm = self.next_dialog(proc, win, gone=alert)
+        confirm.key("Return")
+        self.assertEqual(self.report(s, "confirm"), "true")
+        prompt = self.next_dialog(proc, win, gone=confirm)
+        prompt.key("ctrl+a")
+        self.display.tool("xdotool", "type", "--delay", "30", "0.25")
+        prompt.key("Return")
+        self.assertEqual(self.report(s, "prompt"), "0.25")
+        wait_until(lambda: not prompt.exists(), 10, "the prompt to close")
+
+        # The close button asks the page; "Stay" keeps the window, "Leave" closes it normally.
+        win.close()
+        leave = self.next_dialog(proc, win)
+        leave.wait_settled()
+        leave.screenshot(self.artifact("beforeunload.png"))
+        leave.key("Escape")
+        wait_until(lambda: not leave.exists(), 10, "the question to close")
+        self.assertTrue(holds_for(lambda: proc.running() and win.exists(), 1.0))
+        win.close()
+        self.next_dialog(proc, win).key("Return")
+        self.assertEqual(proc.wait(15), 0, proc.stderr)
+        self.assertTrue(os.path.exists(s.window_state_file))
+
+    def test_file_input_opens_the_native_chooser(self):
+        s = self.session()
+        document = os.path.join(s.dir, "passport-scan.pdf")
+        with open(document, "wb") as f:
+            f.write(b"%PDF-1.4\n")
+        s.server.page("/?desktop=1", UPLOAD_PAGE, host=self.brand.app_host)
+        proc, win = self.launch(s)
+        self.wait_showing(win, APP_COLOR)
+        win.click_center()
+        chooser = self.next_dialog(proc, win)
+        chooser.wait_settled()
+        chooser.screenshot(self.artifact("file-chooser.png"))
+        chooser.key("ctrl+l")
+        self.display.tool("xdotool", "type", "--delay", "20", document)
+        chooser.wait_settled()  # the typed path drawn, its completion done
+        chooser.screenshot(self.artifact("file-chooser-typed.png"))
+        chooser.key("Return")
+        self.assertEqual(self.report(s, "file"), "passport-scan.pdf")
+        s.stop(proc)
+
+
 if __name__ == "__main__":
     main()
