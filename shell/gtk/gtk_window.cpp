@@ -82,13 +82,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
     gtk_window_move(w, px(options.position->x), px(options.position->y));
     position_ = normal_position_ = previous_normal_position_ = *options.position;
   }
-  if (min_size_) {
-    // The web view is the window's only child, so the window's minimum is the inner minimum.
-    GdkGeometry hints{};
-    hints.min_width = px(min_size_->width);
-    hints.min_height = px(min_size_->height);
-    gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  }
+  apply_minimum_size();
   const RgbaImage& icon = options.icon ? *options.icon : state_.config.default_window_icon;
   if (ObjectPtr<GdkPixbuf> pixbuf = pixbuf_of(icon)) gtk_window_set_icon(w, pixbuf.get());
   if (options.maximized) gtk_window_maximize(w);
@@ -151,6 +145,7 @@ void GtkWebWindow::connect_window_signals() {
         }
         if (moved) self->emit(WindowEventKind::moved);
         if (resized) self->emit(WindowEventKind::resized);
+        if (moved || resized) self->apply_minimum_size();  // another monitor, a known frame
         return FALSE;
       }),
       this);

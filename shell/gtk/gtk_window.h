@@ -56,7 +56,10 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   Result<std::string> current_url() const override;
   std::string title() const override { return title_; }
   std::vector<Rect> monitors() const override;
-  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
+  // As applied: within the monitor's work area.
+  std::optional<LogicalSize> min_inner_size() const override {
+    return applied_min_size_ ? applied_min_size_ : min_size_;
+  }
   void on_event(std::function<void(const WindowEvent&)> handler) override;
 
   Result<void> open(const Url& first_url) override;
@@ -111,6 +114,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   // window closes once it lets it.
   bool ask_page_before_closing();
 
+  // minimum_size.cpp
+  void apply_minimum_size();
+
   // context_menu.cpp
   void connect_context_menu_signals();
   void on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
@@ -132,6 +138,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   std::optional<std::filesystem::path> permissions_file_;
   RememberedAnswers remembered_;
   std::optional<LogicalSize> min_size_;
+  std::optional<LogicalSize> applied_min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;
 

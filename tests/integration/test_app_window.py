@@ -453,5 +453,26 @@ class Dialogs(HarnessTestCase):
         s.stop(proc)
 
 
+class Displays(HarnessTestCase):
+    def test_minimum_size_fits_a_scale_2_screen(self):
+        # 1920x1080 at scale 2 is 960x540 logical: less than the 1000x640 minimum.
+        s = self.session()
+        proc = s.client(env=s.env(GDK_SCALE="2"))
+        win = s.window_of(proc)
+        wait_until(lambda: win.maximized, 10, "the window to open maximized")
+        g = win.wait_settled()
+        win.screenshot(self.artifact("scale-2.png"))
+        self.assertLessEqual(g.x + g.width, self.display.width, g)
+        self.assertLessEqual(g.y + g.height, self.display.height, g)
+        self.assertGreaterEqual(min(g.x, g.y), 0, g)
+        # Restored from maximized it still fits.
+        win.unmaximize()
+        wait_until(lambda: not win.maximized, 10, "the window to leave the maximized state")
+        g = settled(win)
+        self.assertLessEqual(g.width, self.display.width, g)
+        self.assertLessEqual(g.height, self.display.height, g)
+        s.stop(proc)
+
+
 if __name__ == "__main__":
     main()
