@@ -10,6 +10,7 @@
 #include "../src/user_dirs.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
+#include "colour_scheme.h"
 #include "gtk_window.h"
 #include "languages.h"
 
@@ -32,6 +33,7 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
                  (display != nullptr && *display != '\0' ? std::string(" ") + display : "")};
   }
   ask_for_accessibility_bus_early();
+  follow_desktop_colour_scheme();
   state_ = &state;
   // Site data and caches live under the application's identifier, like its other files.
   const std::string& id =

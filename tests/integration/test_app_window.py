@@ -10,6 +10,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import holds_for, pages, reports, stable_value, startpage, wait_until  # noqa: E402
 from harness.notifications import NotificationRecorder  # noqa: E402
+from harness.portal import FakeSettingsPortal  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 APP_COLOR = "#3a7d44"
@@ -471,6 +472,51 @@ class Displays(HarnessTestCase):
         g = settled(win)
         self.assertLessEqual(g.width, self.display.width, g)
         self.assertLessEqual(g.height, self.display.height, g)
+        s.stop(proc)
+
+
+# Reports whether the page sees a dark preference at load, and each change after.
+SCHEME_PAGE = pages.page("scheme", APP_COLOR, script=(
+    "const m=matchMedia('(prefers-color-scheme: dark)');"
+    + report_js("dark", "m.matches") + ";m.addEventListener('change',()=>{"
+    + report_js("dark", "m.matches") + "})"))
+
+
+class ColourScheme(HarnessTestCase):
+    def dark_reports(self, s, n):
+        return [r["detail"] for r in wait_until(lambda: reports(s.server, "dark")[n - 1:] and
+                                                reports(s.server, "dark"), 15, "the page's report")]
+
+    def test_pages_follow_the_portals_colour_scheme(self):
+        s = self.session()
+        portal = FakeSettingsPortal(s.bus.address, s.dir, 1)  # prefers dark
+        self.addCleanup(portal.stop)
+        s.server.page("/?desktop=1", SCHEME_PAGE, host=self.brand.app_host)
+        proc = s.client()
+        win = s.window_of(proc)
+        self.assertEqual(self.dark_reports(s, 1)[-1], "true")
+        portal.set(2)  # the user switches to light
+        self.assertEqual(self.dark_reports(s, 2)[-1], "false")
+        s.stop(proc)
+
+    def test_without_a_portal_the_gtk_theme_decides_and_the_start_page_is_dark(self):
+        for theme, dark in (("Adwaita", "false"), ("Adwaita:dark", "true")):
+            with self.subTest(theme=theme):
+                s = self.session()
+                s.server.page("/?desktop=1", SCHEME_PAGE, host=self.brand.app_host)
+                proc = s.client(env=s.env(GTK_THEME=theme))
+                s.window_of(proc)
+                self.assertEqual(self.dark_reports(s, 1)[-1], dark)
+                s.stop(proc)
+        # The start page in a dark desktop: its offline notice.
+        s = self.session(serve=False)
+        portal = FakeSettingsPortal(s.bus.address, s.dir, 1)
+        self.addCleanup(portal.stop)
+        proc, win = self.launch(s)
+        wait_until(lambda: (i := win.capture_or_none()) and startpage.retry_button(i), 15,
+                   "the offline panel")
+        self.assertTrue(startpage.is_start_page(win.capture()))
+        win.screenshot(self.artifact("start-page-dark.png"))
         s.stop(proc)
 
 
