@@ -156,7 +156,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool close_without_asking_ = false;  // close() from the program: no beforeunload
   bool close_asked_ = false;           // the page was asked to let the window close
   bool page_let_close_ = false;
-  bool before_unload_showing_ = false;
+  bool close_answered_ = false;  // the page asked "leave this page?" for the current close
+  unsigned close_attempt_ = 0;
   bool focus_on_open_ = true;
   // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
   // into an optional as a dangling pointer.

@@ -11,7 +11,7 @@ namespace shell::gtk {
 namespace {
 
 // A page that does not answer the close (its process hung) is closed anyway after this long,
-// unless it is showing its "leave this page?" question.
+// unless it asked its "leave this page?" question.
 constexpr guint kCloseAnswerSeconds = 3;
 
 struct OpenDialog {
@@ -51,19 +51,28 @@ void GtkWebWindow::connect_script_dialog_signals() {
 bool GtkWebWindow::ask_page_before_closing() {
   if (close_without_asking_ || page_let_close_ || !opened_) return false;
   close_asked_ = true;
+  close_answered_ = false;
+  const unsigned attempt = ++close_attempt_;
   webkit_web_view_try_close(view_);
+  struct Wait {
+    std::weak_ptr<GtkWebWindow> window;
+    unsigned attempt;
+  };
   g_timeout_add_seconds_full(
       G_PRIORITY_DEFAULT, kCloseAnswerSeconds,
       +[](gpointer data) -> gboolean {
-        auto window = static_cast<std::weak_ptr<GtkWebWindow>*>(data)->lock();
-        if (window && window->alive() && !window->before_unload_showing_) {
+        const auto* wait = static_cast<Wait*>(data);
+        auto window = wait->window.lock();
+        // Not when the page asked its question for this close (the user decides), nor for an
+        // earlier close the user already answered.
+        if (window && window->alive() && window->close_attempt_ == wait->attempt &&
+            !window->close_answered_) {
           window->close_without_asking_ = true;
           gtk_window_close(GTK_WINDOW(window->window_));
         }
         return G_SOURCE_REMOVE;
       },
-      new std::weak_ptr<GtkWebWindow>(weak_from_this()),
-      +[](gpointer data) { delete static_cast<std::weak_ptr<GtkWebWindow>*>(data); });
+      new Wait{weak_from_this(), attempt}, +[](gpointer data) { delete static_cast<Wait*>(data); });
   return true;
 }
 
@@ -101,7 +110,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
       break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      before_unload_showing_ = true;
+      close_answered_ = true;
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Stay", GTK_RESPONSE_CANCEL);
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Leave", GTK_RESPONSE_OK);
       break;
@@ -121,7 +130,8 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
                                                    gtk_entry_get_text(GTK_ENTRY(o->entry)));
             break;
           case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-            if (auto window = o->window.lock()) window->before_unload_showing_ = false;
+            // Staying: the page's own window.close() must not finish this close later.
+            if (auto window = o->window.lock(); window && !ok) window->close_asked_ = false;
             [[fallthrough]];
           case WEBKIT_SCRIPT_DIALOG_CONFIRM:
             webkit_script_dialog_confirm_set_confirmed(o->script, ok);

@@ -427,7 +427,8 @@ class Dialogs(HarnessTestCase):
         leave.screenshot(self.artifact("beforeunload.png"))
         leave.key("Escape")
         wait_until(lambda: not leave.exists(), 10, "the question to close")
-        self.assertTrue(holds_for(lambda: proc.running() and win.exists(), 1.0))
+        # Longer than the wait for a page that does not answer: the user's "Stay" holds.
+        self.assertTrue(holds_for(lambda: proc.running() and win.exists(), 4.0))
         win.close()
         self.next_dialog(proc, win).key("Return")
         self.assertEqual(proc.wait(15), 0, proc.stderr)
