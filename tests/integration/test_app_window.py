@@ -373,6 +373,33 @@ class Permissions(HarnessTestCase):
         s.stop(proc)
 
 
+    def test_clipboard_read_is_refused_and_write_works_on_a_brand_page(self):
+        s = self.session()
+        # Another program owns the clipboard, with something the page must not read.
+        owner = s.spawn(["/usr/bin/python3", "-c", CLIPBOARD_OWNER], name="clipboard-owner",
+                        namespace=False)
+        wait_until(lambda: "owned" in owner.stdout, 10, "the clipboard to be owned")
+        s.server.page("/?desktop=1", pages.page("clip", APP_COLOR, script=(
+            "let n=0;addEventListener('click',()=>{if(++n===1)navigator.clipboard.readText().then("
+            "t=>" + report_js("read", "'read: '+t") + ",e=>" + report_js("read", "e.name") + ");"
+            "else navigator.clipboard.writeText('EURUSD 1.1000').then("
+            "()=>" + report_js("write", "'ok'") + ",e=>" + report_js("write", "e.name") + ")})")),
+            host=self.brand.app_host)
+        proc, win = self.launch(s)
+        self.wait_showing(win, APP_COLOR)
+        win.click_center()
+        self.assertEqual(self.answers(s, "read", 1), ["NotAllowedError"])
+        win.click_center()
+        self.assertEqual(self.answers(s, "write", 1), ["ok"])
+        self.assertFalse(self.others(proc, win))
+        s.stop(proc)
+
+CLIPBOARD_OWNER = (
+    "import gi;gi.require_version('Gtk','3.0');from gi.repository import Gtk,Gdk;"
+    "c=Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD);c.set_text('account password',-1);c.store();"
+    "print('owned',flush=True);Gtk.main()")
+
+
 DIALOG_PAGE = pages.page("dialogs", APP_COLOR, script=(
     "let clicks=0;addEventListener('click',()=>{if(++clicks>1)return;"
     "alert('Order filled');" + report_js("alert", "'closed'") + ";"
