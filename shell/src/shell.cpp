@@ -48,7 +48,8 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
     return RunError{RunError::Kind::start, opened.error().message};
   }
   s.display_open = true;
-  handle_termination_signals(s);
+  // Until the exit steps have run.
+  TerminationSignals signals(s);
 
   s.backend->post([&s, app]() mutable {
     Result<void> done = s.setup ? s.setup(app) : ok();

@@ -23,9 +23,14 @@ gboolean on_termination_signal(gpointer data) {
 
 }  // namespace
 
-void handle_termination_signals(AppState& state) {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP})
-    g_unix_signal_add(signal, on_termination_signal, &state);
+TerminationSignals::TerminationSignals(AppState& state) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sources_.push_back(g_unix_signal_add(signal, on_termination_signal, &state));
+  }
+}
+
+TerminationSignals::~TerminationSignals() {
+  for (unsigned id : sources_) g_source_remove(id);
 }
 
 }  // namespace shell
