@@ -10,8 +10,10 @@
 #include "user_dirs.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
+#include "colour_scheme.h"
 #include "desktop_identity.h"
 #include "gtk_window.h"
+#include "languages.h"
 
 namespace shell::gtk {
 
@@ -34,6 +36,7 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
   }
   name_program_class(state.config.identifier);
   ask_for_accessibility_bus_early();
+  follow_desktop_colour_scheme();
   state_ = &state;
   // Site data and caches live under the application's identifier, like its other files.
   const std::string& id =
@@ -45,6 +48,7 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   register_builtin_schemes(context_, &state);
+  give_engine_the_users_languages(context_);
   return ok();
 }
 

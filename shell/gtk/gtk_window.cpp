@@ -42,6 +42,8 @@ GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
       label_(options.label),
       title_(options.title),
       gate_(options.navigation_hook),
+      offline_page_(options.offline_page),
+      own_origin_(options.own_origin),
       min_size_(options.min_inner_size),
       want_visible_(options.visible),
       focus_on_open_(options.focused) {}
@@ -87,23 +89,26 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  if (min_size_) {
-    // The minimum is the web view's: GTK adds whatever decorations the window draws itself
-    // (under Wayland a header bar and shadows), where window geometry hints would take them out
-    // of it and let the inner size shrink below the minimum.
-    gtk_widget_set_size_request(GTK_WIDGET(view_), px(min_size_->width), px(min_size_->height));
-  }
+  apply_minimum_size();
   gtk_widget_show(GTK_WIDGET(view_));
 
   connect_window_signals();
   connect_navigation_signals();
+  connect_key_signals();
+  connect_fullscreen_signals();
+  connect_context_menu_signals();
+  connect_permission_signals();
+  connect_script_dialog_signals();
+  apply_remembered_zoom();
   install_bridge();
 }
 
 void GtkWebWindow::connect_window_signals() {
   g_signal_connect(window_, "delete-event",
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<GtkWebWindow*>(self)->emit(WindowEventKind::close_requested);
+                     auto* window = static_cast<GtkWebWindow*>(self);
+                     if (window->ask_page_before_closing()) return TRUE;
+                     window->emit(WindowEventKind::close_requested);
                      return FALSE;
                    }),
                    this);
@@ -133,6 +138,7 @@ void GtkWebWindow::connect_window_signals() {
         }
         if (moved) self->emit(WindowEventKind::moved);
         if (resized) self->emit(WindowEventKind::resized);
+        if (moved || resized) self->apply_minimum_size();  // another monitor, a known frame
         return FALSE;
       }),
       this);
@@ -250,6 +256,7 @@ Result<void> GtkWebWindow::hide() {
 }
 
 Result<void> GtkWebWindow::close() {
+  close_without_asking_ = true;
   gtk_window_close(GTK_WINDOW(window_));
   return ok();
 }
@@ -305,6 +312,8 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   }
   g.minimized = (state_flags_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
   g.fullscreen = (state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
+  if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
   g.visible = opened_ ? gtk_widget_get_visible(window_) != FALSE : want_visible_;
   g.decorated = gtk_window_get_decorated(w) != FALSE;
   return g;

@@ -6,12 +6,14 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../src/main_frame_gate.h"
+#include "../src/page_permissions.h"
 #include "../src/window_impl.h"
 
 namespace shell {
@@ -54,7 +56,10 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   Result<std::string> current_url() const override;
   std::string title() const override { return title_; }
   std::vector<Rect> monitors() const override;
-  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
+  // As applied: within the monitor's work area.
+  std::optional<LogicalSize> min_inner_size() const override {
+    return applied_min_size_ ? applied_min_size_ : min_size_;
+  }
   void on_event(std::function<void(const WindowEvent&)> handler) override;
 
   Result<void> open(const Url& first_url) override;
@@ -78,6 +83,44 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
   void stop_refused_load();
 
+  // offline_page.cpp
+  bool show_offline_page(const char* uri, const GError* error);
+
+  // keys.cpp
+  void connect_key_signals();
+  bool on_key_press(const GdkEventKey* event);
+  void apply_remembered_zoom();
+  void set_zoom(double level);
+
+  // page_fullscreen.cpp
+  void connect_fullscreen_signals();
+
+  // permissions.cpp
+  void connect_permission_signals();
+  std::string page_origin() const;
+  PermissionVerdict permission_verdict(PagePermission permission) const;
+  void on_permission_request(WebKitPermissionRequest* request);
+  void ask_for_notifications(WebKitPermissionRequest* request);
+
+ public:
+  // A prompt's answer, kept for the next run (from the prompt's own callback).
+  void remember_answer(const std::string& origin, bool allowed);
+
+ private:
+  // script_dialogs.cpp
+  void connect_script_dialog_signals();
+  void show_script_dialog(WebKitScriptDialog* script);
+  // The user closes the window: true when the page was asked first (its beforeunload) and the
+  // window closes once it lets it.
+  bool ask_page_before_closing();
+
+  // minimum_size.cpp
+  void apply_minimum_size();
+
+  // context_menu.cpp
+  void connect_context_menu_signals();
+  void on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
+
   // bridge.cpp
   void install_bridge();
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
@@ -89,7 +132,13 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   MainFrameGate gate_;
+  OfflinePageHook offline_page_;
+  std::optional<std::filesystem::path> zoom_file_;
+  OwnOriginHook own_origin_;
+  std::optional<std::filesystem::path> permissions_file_;
+  RememberedAnswers remembered_;
   std::optional<LogicalSize> min_size_;
+  std::optional<LogicalSize> applied_min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;
 
@@ -102,6 +151,13 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   GdkWindowState state_flags_ = GdkWindowState(0);
   bool opened_ = false;
   bool want_visible_ = true;
+  bool page_fullscreen_ = false;  // the page's full screen, not the user's
+  bool maximized_before_page_fullscreen_ = false;
+  bool close_without_asking_ = false;  // close() from the program: no beforeunload
+  bool close_asked_ = false;           // the page was asked to let the window close
+  bool page_let_close_ = false;
+  bool close_answered_ = false;  // the page asked "leave this page?" for the current close
+  unsigned close_attempt_ = 0;
   bool focus_on_open_ = true;
   // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
   // into an optional as a dangling pointer (-Wdangling-pointer). Can go once the compiler is

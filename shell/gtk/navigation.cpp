@@ -128,7 +128,8 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
 }
 
 void GtkWebWindow::on_main_frame_point(const char* uri) {
-  if (uri == nullptr || gate_.check(uri)) return;
+  // A failed first load clears the view's URI: nothing to be shown, nothing to judge.
+  if (uri == nullptr || *uri == '\0' || gate_.check(uri)) return;
   stop_refused_load();
 }
 
@@ -163,6 +164,7 @@ bool GtkWebWindow::on_load_failed(const char* uri, GError* error) {
   // A refusal (ours, or the engine's policy) is not a page error: the view stays where it was.
   if (refused_before || error->domain == WEBKIT_POLICY_ERROR) return true;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;
+  if (show_offline_page(uri, error)) return true;
   return false;  // a real failure: the engine's error page
 }
 

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "commands/core_modules.h"
 #include "permission_catalogue.h"
+#include "termination_signals.h"
 
 namespace shell {
 
@@ -52,6 +53,8 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
     return RunError{RunError::Kind::start, opened.error().message};
   }
   s.display_open = true;
+  // Until the exit steps have run.
+  TerminationSignals signals(s);
 
   s.backend->post([&s, app]() mutable {
     Result<void> done = s.setup ? s.setup(app) : ok();

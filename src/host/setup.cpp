@@ -4,6 +4,8 @@
 #include "host/deep_link_handler.h"
 #include "host/first_url.h"
 #include "host/navigation_hook.h"
+#include "host/offline_page.h"
+#include "policy/brand_origin.h"
 #include "policy/brand_profile.h"
 
 namespace orvane::host {
@@ -32,6 +34,12 @@ shell::Result<void> setup(shell::AppHandle& app) {
   options.maximized = true;
   options.url = std::move(first_url);
   options.navigation_hook = make_navigation_hook(std::move(hook_app), profile);
+  options.offline_page = [](const std::string& failed_url) -> std::optional<std::string> {
+    return offline_page_for(failed_url);
+  };
+  options.own_origin = [&profile](const shell::Url& url) {
+    return policy::is_brand_origin(profile, url);
+  };
   auto window = app.create_window(std::move(options));
   if (!window) return window.error();
   return {};

@@ -17,6 +17,12 @@ namespace shell {
 
 // Called with every main-frame navigation the web view is about to make; true lets it proceed.
 using NavigationHook = std::function<bool(const Url&)>;
+// Called when a main-frame http(s) load fails for want of a network, with the URL that failed:
+// the page to show instead (an absolute URL or a built-in content path), or nothing for the
+// engine's error page.
+using OfflinePageHook = std::function<std::optional<std::string>(const std::string& failed_url)>;
+// Whether a page at this URL is the application's own, for page permissions (notifications).
+using OwnOriginHook = std::function<bool(const Url&)>;
 
 struct WindowOptions {
   std::string label;
@@ -27,6 +33,8 @@ struct WindowOptions {
   // An absolute URL, or a path of the built-in content ("index.html").
   std::string url;
   NavigationHook navigation_hook;
+  OfflinePageHook offline_page;
+  OwnOriginHook own_origin;  // none: no page is the application's own
   // Shell defaults: no position (the system places the window), resizable, decorated, visible,
   // focused, not full-screen, not always on top.
   std::optional<LogicalPosition> position;

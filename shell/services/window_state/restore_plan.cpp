@@ -34,7 +34,10 @@ RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_ar
   if (aspects.maximized) plan.maximized = saved.maximized;
   if (aspects.fullscreen) plan.fullscreen = saved.fullscreen;
   if (aspects.decorations) plan.decorated = saved.decorated;
-  if (aspects.visible) plan.visible = saved.visible;
+  // A window restored hidden could never be shown again: nothing in the program shows it, the
+  // user cannot reach it to close it, and a second launch only hands over to it. So a saved
+  // "hidden" is restored as shown.
+  if (aspects.visible) plan.visible = true;
   return plan;
 }
 

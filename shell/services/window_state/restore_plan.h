@@ -37,7 +37,8 @@ struct RestorePlan {
 
 // The saved size is raised to `min_inner` in each direction; a size that stays empty is not
 // applied. The saved position is applied only when enough of the window would land on one of
-// `work_areas` (none known: not applied). A maximized or full-screen window still gets its
+// `work_areas` (none known: not applied). The window is always restored visible, whatever the
+// file says (a hidden window could never come back). A maximized or full-screen window still gets its
 // normal bounds, so that leaving that state gives the user's size and place.
 RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_areas,
                          std::optional<Size> min_inner, const Aspects& aspects = {});

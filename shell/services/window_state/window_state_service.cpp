@@ -95,6 +95,8 @@ void WindowStateService::record(Tracked& tracked) {
   if (!g) return;
   tracked.tracker.observe(g.value());
   WindowState next = *tracked.tracker.state();
+  // A page's full screen ends with the page; the next run opens as the user left it.
+  if (g.value().fullscreen_by_page) next.fullscreen = false;
   if (tracked.closing && tracked.state) next.visible = tracked.state->visible;
   tracked.state = next;
 }

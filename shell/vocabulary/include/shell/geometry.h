@@ -37,6 +37,8 @@ struct WindowGeometry {
   bool visible = true;
   bool decorated = true;
   bool fullscreen = false;
+  // Full screen because the page asked (not remembered for the next run).
+  bool fullscreen_by_page = false;
 };
 
 }  // namespace shell

@@ -78,9 +78,10 @@ TEST(PlanRestore, SizeIsRaisedToTheMinimum) {
 }
 
 TEST(PlanRestore, StatesAndTheAspectsThatAreOff) {
+  // Saved hidden: restored shown, or nothing could ever show it again.
   const WindowState saved{1200, 800, 10, 20, 0, 0, true, false, false, true};
   const RestorePlan all = plan_restore(saved, two_monitors, minimum);
-  EXPECT_EQ(all, (RestorePlan{Size{1200, 800}, Point{10, 20}, true, true, false, false}));
+  EXPECT_EQ(all, (RestorePlan{Size{1200, 800}, Point{10, 20}, true, true, false, true}));
 
   Aspects only_size;
   only_size.position = only_size.maximized = only_size.visible = false;
