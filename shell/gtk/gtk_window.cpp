@@ -8,6 +8,7 @@
 #include "../src/app_state.h"
 #include "gobject_ptr.h"
 #include "gtk_backend.h"
+#include "user_input.h"
 
 namespace shell::gtk {
 namespace {
@@ -59,6 +60,7 @@ GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
 
 GtkWebWindow::~GtkWebWindow() {
   end_page_listeners();
+  downloads_.reset();
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -101,8 +103,13 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(),
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_), overlay_);
   gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_show(overlay_);
+  note_user_input_on(GTK_WIDGET(view_));
+  downloads_ = std::make_unique<Downloads>(w, view_, GTK_OVERLAY(overlay_));
 
   connect_window_signals();
   connect_navigation_signals();
@@ -174,6 +181,7 @@ void GtkWebWindow::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
   emit(WindowEventKind::destroyed);
   end_page_listeners();
+  downloads_.reset();
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(window_, this);

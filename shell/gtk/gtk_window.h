@@ -13,6 +13,7 @@
 
 #include "../src/main_frame_gate.h"
 #include "../src/window_impl.h"
+#include "downloads.h"
 
 namespace shell {
 class AppState;
@@ -87,6 +88,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   std::string title_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkWidget* overlay_ = nullptr;  // holds the web view and the panels drawn over it
+  std::unique_ptr<Downloads> downloads_;
   WebKitUserContentManager* content_ = nullptr;
   MainFrameGate gate_;
   std::optional<LogicalSize> min_size_;

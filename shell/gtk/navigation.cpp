@@ -115,10 +115,19 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+      const bool main_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+      // Any frame's response that would be saved as a file: Downloads decides.
+      if (Downloads::would_save(response)) {
+        const char* uri =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        const bool allowed = main_frame && uri != nullptr && gate_.check(uri);
+        downloads_->decide(response, main_frame, allowed);
+        return true;
+      }
+      if (!main_frame) return false;
       const char* uri =
           webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show or download
+      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show it
       webkit_policy_decision_ignore(decision);
       return true;
     }
