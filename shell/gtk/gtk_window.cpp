@@ -61,6 +61,7 @@ GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
 GtkWebWindow::~GtkWebWindow() {
   end_page_listeners();
   downloads_.reset();
+  end_fault_handling();
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -110,6 +111,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   gtk_widget_show(overlay_);
   note_user_input_on(GTK_WIDGET(view_));
   downloads_ = std::make_unique<Downloads>(w, view_, GTK_OVERLAY(overlay_));
+  build_fault_handling();
 
   connect_window_signals();
   connect_navigation_signals();
@@ -182,6 +184,7 @@ void GtkWebWindow::destroyed() {
   emit(WindowEventKind::destroyed);
   end_page_listeners();
   downloads_.reset();
+  end_fault_handling();
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -229,6 +232,7 @@ Result<void> GtkWebWindow::navigate(const Url& url) {
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::string href(url.get_href());
   webkit_web_view_load_uri(view_, href.c_str());
+  watch_navigation(href);
   return ok();
 }
 

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
+#include "../src/navigation_watch.h"
 #include "../src/window_impl.h"
 #include "downloads.h"
+#include "stopped_page_panel.h"
 
 namespace shell {
 class AppState;
@@ -76,8 +79,14 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void on_load_changed(WebKitLoadEvent event);
   bool on_load_failed(const char* uri, GError* error);
   void on_main_frame_point(const char* uri);
-  void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
   void stop_refused_load();
+
+  // process_faults.cpp
+  void build_fault_handling();
+  void end_fault_handling();
+  void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
+  void watch_navigation(const std::string& href);
+  void on_navigation_overdue();
 
   // bridge.cpp
   void install_bridge();
@@ -106,10 +115,11 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool opened_ = false;
   bool want_visible_ = true;
   bool focus_on_open_ = true;
-  // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
-  // into an optional as a dangling pointer.
-  bool crash_reloaded_ = false;
-  std::chrono::steady_clock::time_point last_crash_reload_{};
+  CrashRecovery crash_recovery_;
+  NavigationWatch watch_;
+  guint watch_timer_ = 0;
+  std::unique_ptr<StoppedPagePanel> stopped_panel_;
+  std::string stopped_uri_;  // the page shown when the panel came up
 };
 
 }  // namespace shell::gtk

@@ -5,7 +5,6 @@
 // - iframe navigations: nobody; they load (NAVIGATION_ACTION cannot tell frames apart);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never in the
 //   client; http, https, mailto and tel go to the user's default handler, the rest is dropped.
-#include <chrono>
 
 #include "../src/web_urls.h"
 #include "gobject_ptr.h"
@@ -14,8 +13,6 @@
 
 namespace shell::gtk {
 namespace {
-
-constexpr auto kCrashReloadGap = std::chrono::seconds(5);
 
 void open_outside(const char* uri) {
   if (uri == nullptr) return;
@@ -78,12 +75,6 @@ void GtkWebWindow::connect_navigation_signals() {
         return nullptr;
       }),
       nullptr);
-  g_signal_connect(
-      view_, "web-process-terminated",
-      as_callback(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
-        static_cast<GtkWebWindow*>(self)->on_web_process_terminated(reason);
-      }),
-      this);
 }
 
 bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -147,6 +138,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       gate_.load_started();
+      watch_.responded();
       break;
     case WEBKIT_LOAD_REDIRECTED:
       on_main_frame_point(webkit_web_view_get_uri(view_));
@@ -155,6 +147,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
       // A new document: listeners of the previous page end with it.
       end_page_listeners();
       gate_.load_ended();
+      stopped_panel_->hide();
       break;
     case WEBKIT_LOAD_FINISHED:
       gate_.load_ended();
@@ -173,16 +166,6 @@ bool GtkWebWindow::on_load_failed(const char* uri, GError* error) {
   if (refused_before || error->domain == WEBKIT_POLICY_ERROR) return true;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;
   return false;  // a real failure: the engine's error page
-}
-
-void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason reason) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  // Crash or memory limit: reload once; a page that kills its process at once is left alone.
-  const auto now = std::chrono::steady_clock::now();
-  if (crash_reloaded_ && now - last_crash_reload_ < kCrashReloadGap) return;
-  crash_reloaded_ = true;
-  last_crash_reload_ = now;
-  webkit_web_view_reload(view_);
 }
 
 }  // namespace shell::gtk
