@@ -86,6 +86,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void end_fault_handling();
   void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
   void watch_navigation(const std::string& href);
+  void arm_navigation_watch();
   void on_navigation_overdue();
 
   // bridge.cpp

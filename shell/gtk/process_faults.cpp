@@ -41,6 +41,10 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason r
 
 void GtkWebWindow::watch_navigation(const std::string& href) {
   watch_.asked(href, NavigationWatch::Clock::now());
+  arm_navigation_watch();
+}
+
+void GtkWebWindow::arm_navigation_watch() {
   if (watch_timer_ != 0) g_source_remove(watch_timer_);
   const auto patience_ms = static_cast<guint>(
       std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::patience).count());
@@ -55,8 +59,12 @@ void GtkWebWindow::watch_navigation(const std::string& href) {
 }
 
 void GtkWebWindow::on_navigation_overdue() {
-  auto href = watch_.take_overdue(NavigationWatch::Clock::now());
-  if (!href) return;
+  const bool responsive = webkit_web_view_get_is_web_process_responsive(view_) != FALSE;
+  auto href = watch_.take_overdue(NavigationWatch::Clock::now(), responsive);
+  if (!href) {
+    if (watch_.watching()) arm_navigation_watch();
+    return;
+  }
   // The process did not even start the load: it is not running the page's event loop. A fresh
   // process takes the same URL (the navigation hook already allowed it).
   webkit_web_view_terminate_web_process(view_);

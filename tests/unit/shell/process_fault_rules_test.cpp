@@ -33,24 +33,36 @@ TEST(CrashRecovery, ReloadsAtMostOnceAMinuteAndShowsThePanelOtherwise) {
   }
 }
 
-TEST(NavigationWatch, OverdueOnceAfterItsPatienceUnlessThePageResponded) {
+TEST(NavigationWatch, OverdueOnceWhenThePageDidNotRespondInTime) {
   NavigationWatch watch;
-  EXPECT_FALSE(watch.take_overdue(t0 + 10s));
+  const auto p = NavigationWatch::patience;
+  EXPECT_FALSE(watch.take_overdue(t0 + 10s, false));
 
   watch.asked("https://app.example/a", t0);
-  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::patience - 1ms));
-  EXPECT_EQ(watch.take_overdue(t0 + NavigationWatch::patience), "https://app.example/a");
-  EXPECT_FALSE(watch.take_overdue(t0 + 60s));  // handed out once
+  EXPECT_FALSE(watch.take_overdue(t0 + p - 1ms, false));
+  EXPECT_EQ(watch.take_overdue(t0 + p, false), "https://app.example/a");
+  EXPECT_FALSE(watch.take_overdue(t0 + 60s, false));  // handed out once
+  EXPECT_FALSE(watch.watching());
 
   watch.asked("https://app.example/b", t0);
   watch.responded();
-  EXPECT_FALSE(watch.take_overdue(t0 + 60s));
+  EXPECT_FALSE(watch.take_overdue(t0 + 60s, false));
 
   // A later request replaces the earlier one and its clock.
   watch.asked("https://app.example/c", t0);
   watch.asked("https://app.example/d", t0 + 2s);
-  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::patience));
-  EXPECT_EQ(watch.take_overdue(t0 + 2s + NavigationWatch::patience), "https://app.example/d");
+  EXPECT_FALSE(watch.take_overdue(t0 + p, false));
+  EXPECT_EQ(watch.take_overdue(t0 + 2s + p, false), "https://app.example/d");
+}
+
+TEST(NavigationWatch, AProcessTheEngineCallsResponsiveGetsLongerButNotForever) {
+  NavigationWatch watch;
+  watch.asked("https://app.example/slow", t0);
+  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::patience, true));
+  EXPECT_TRUE(watch.watching());
+  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::longest_patience - 1ms, true));
+  EXPECT_EQ(watch.take_overdue(t0 + NavigationWatch::longest_patience, true),
+            "https://app.example/slow");
 }
 
 }  // namespace
