@@ -77,9 +77,10 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void connect_navigation_signals();
   bool on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void on_load_changed(WebKitLoadEvent event);
-  bool on_load_failed(const char* uri, GError* error);
+  bool on_load_failed(WebKitLoadEvent event, const char* uri, GError* error);
   void on_main_frame_point(const char* uri);
   void stop_refused_load();
+  void restore_refused_commit();
 
   // process_faults.cpp
   void build_fault_handling();
@@ -120,7 +121,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   NavigationWatch watch_;
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;  // the page shown when the panel came up
+  std::string stopped_uri_;       // the page shown when the panel came up
+  std::string last_allowed_uri_;  // the last document committed that the hook allowed
+  std::string previous_allowed_uri_;  // and the one before it
 };
 
 }  // namespace shell::gtk
