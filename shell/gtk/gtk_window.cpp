@@ -7,6 +7,7 @@
 
 #include "../src/app_state.h"
 #include "gobject_ptr.h"
+#include "authentication.h"
 #include "gtk_backend.h"
 #include "user_input.h"
 
@@ -110,6 +111,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_show(overlay_);
   note_user_input_on(GTK_WIDGET(view_));
+  refuse_foreign_challenges(view_);
   downloads_ = std::make_unique<Downloads>(w, view_, GTK_OVERLAY(overlay_));
   build_fault_handling();
 
