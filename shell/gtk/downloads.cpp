@@ -152,12 +152,21 @@ void Downloads::on_download_started(WebKitDownload* download) {
                                   [](const auto& t) { return t->done; }),
                    transfers_.end());
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  const bool permitted = owner != nullptr && !permitted_uri_.empty() && uri != nullptr &&
-                         permitted_uri_ == uri;
+  bool permitted = owner != nullptr && !permitted_uri_.empty() && uri != nullptr &&
+                   permitted_uri_ == uri;
   permitted_uri_.clear();
+  if (!permitted && owner != nullptr && uri != nullptr) {
+    // No response was decided: a link with the download attribute, or a blob: export.
+    const char* page = webkit_web_view_get_uri(view_);
+    const std::uint64_t input =
+        user_activation().fresh_input(UserActivation::Clock::now(), kInputWindow);
+    const bool fresh = input != 0 && input != spent_input_;
+    permitted = download_may_start({same_origin_as_page(uri, page != nullptr ? page : ""),
+                                    /*page_allowed=*/true, fresh});
+    if (permitted) spent_input_ = input;
+  }
   if (!permitted) {
-    // Started some other way (a download link in any frame, a page's own request): refused
-    // before it has a destination, so nothing is written.
+    // Refused before it has a destination, so nothing is written.
     webkit_download_cancel(download);
     return;
   }

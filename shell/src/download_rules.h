@@ -16,6 +16,13 @@ struct DownloadRequest {
 // Only the brand page's own frame, right after the user acted, may start one.
 bool download_may_start(const DownloadRequest& request);
 
+// A download that the page started without a response to decide on (a link with the download
+// attribute, a blob: export): whether it comes from the page's own origin. The engine honours
+// the attribute only for the linking document's origin, so this stands for "the page's own
+// frame"; an http(s) or blob: URL of the page's origin is, anything else (data:, another
+// origin's) is not.
+bool same_origin_as_page(std::string_view download_uri, std::string_view page_uri);
+
 // A Content-Disposition value that asks for the body to be saved rather than shown.
 bool is_attachment(std::string_view content_disposition);
 

@@ -95,6 +95,20 @@ class Downloads(HarnessTestCase):
         self.assertEqual(bar[1] + bar[3], g.height, bar)
         self.wait_showing(win, BRAND_COLOR, timeout=5)
 
+    def test_a_download_link_of_the_page_asks_too(self):
+        s = self.s
+        s.server.route("/files/export.csv", Response(200, b"a,b\n1,2\n", content_type="text/csv"),
+                       host=self.brand.app_host)
+        html = pages.page("exports", BRAND_COLOR, body=(
+            '<a href="/files/export.csv" download style="position:fixed;left:0;top:0;'
+            'width:100%;height:100%;display:block"></a>'))
+        proc, win = self.open_brand_page(html)
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog.key("Return")
+        wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "export.csv": b"a,b\n1,2\n"},
+                   15, "export.csv to be saved beside the other file")
+
     def test_cancelling_the_dialog_leaves_everything_as_it_was(self):
         proc, win, dialog = self.start_download_by_click("tax-2024.pdf")
         dialog.key("Escape")

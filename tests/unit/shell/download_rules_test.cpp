@@ -18,6 +18,24 @@ TEST(DownloadMayStart, OnlyTheAllowedMainFrameRightAfterTheUserActed) {
   }
 }
 
+TEST(SameOriginAsPage, HttpAndBlobUrlsOfThePagesOriginOnly) {
+  const std::string page = "https://app.brand.test/trade?x=1";
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"https://app.brand.test/files/export.csv", true},
+      {"blob:https://app.brand.test/0b1c2d3e-aaaa-bbbb-cccc-ddddeeeeffff", true},
+      {"https://APP.brand.test:443/x", true},
+      {"https://app.brand.test:8443/x", false},
+      {"http://app.brand.test/x", false},
+      {"https://offbrand.example/x", false},
+      {"blob:https://offbrand.example/0b1c2d3e", false},
+      {"data:text/csv,a,b", false},
+      {"file:///etc/passwd", false},
+      {"not a url", false},
+  };
+  for (const auto& [uri, expected] : cases) EXPECT_EQ(same_origin_as_page(uri, page), expected) << uri;
+  EXPECT_FALSE(same_origin_as_page("app://localhost/x", "app://localhost/index.html"));
+}
+
 TEST(IsAttachment, TheDispositionTypeAloneCaseInsensitively) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"attachment", true},
