@@ -78,8 +78,7 @@ Downloads::Downloads(GtkWindow* window, WebKitWebView* view, GtkOverlay* overlay
   gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "download-bar");
   ObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
   gtk_css_provider_load_from_data(css.get(), kBarCss, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(bar_),
-                                 GTK_STYLE_PROVIDER(css.get()),
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar_), GTK_STYLE_PROVIDER(css.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   label_ = gtk_label_new("");
   gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_MIDDLE);
@@ -130,8 +129,7 @@ bool Downloads::would_save(WebKitResponsePolicyDecision* decision) {
   return !webkit_response_policy_decision_is_mime_type_supported(decision);
 }
 
-void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame,
-                       bool page_allowed) {
+void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame, bool page_allowed) {
   const std::uint64_t input =
       user_activation().fresh_input(UserActivation::Clock::now(), kInputWindow);
   const bool fresh = input != 0 && input != spent_input_;
@@ -140,7 +138,8 @@ void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame,
     return;
   }
   spent_input_ = input;
-  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
   permitted_uri_ = uri != nullptr ? uri : "";
   webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
 }
@@ -148,12 +147,12 @@ void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame,
 void Downloads::on_download_started(WebKitDownload* download) {
   WebKitWebView* owner = webkit_download_get_web_view(download);
   if (owner != nullptr && owner != view_) return;  // another window's
-  transfers_.erase(std::remove_if(transfers_.begin(), transfers_.end(),
-                                  [](const auto& t) { return t->done; }),
-                   transfers_.end());
+  transfers_.erase(
+      std::remove_if(transfers_.begin(), transfers_.end(), [](const auto& t) { return t->done; }),
+      transfers_.end());
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  bool permitted = owner != nullptr && !permitted_uri_.empty() && uri != nullptr &&
-                   permitted_uri_ == uri;
+  bool permitted =
+      owner != nullptr && !permitted_uri_.empty() && uri != nullptr && permitted_uri_ == uri;
   permitted_uri_.clear();
   if (!permitted && owner != nullptr && uri != nullptr) {
     // No response was decided: a link with the download attribute, or a blob: export.
@@ -204,9 +203,9 @@ void Downloads::on_download_started(WebKitDownload* download) {
 
 void Downloads::ask_destination(Transfer& t, const char* suggested) {
   t.name = offered_file_name(suggested != nullptr ? suggested : "");
-  t.dialog = gtk_file_chooser_dialog_new("Save File", window_, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                         "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-                                         GTK_RESPONSE_ACCEPT, nullptr);
+  t.dialog =
+      gtk_file_chooser_dialog_new("Save File", window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(t.dialog);
   gtk_dialog_set_default_response(GTK_DIALOG(t.dialog), GTK_RESPONSE_ACCEPT);
   gtk_window_set_modal(GTK_WINDOW(t.dialog), TRUE);
@@ -242,8 +241,8 @@ void Downloads::on_destination_chosen(Transfer& t, int response) {
   t.replace = exists(t.final_path);
   const std::string folder = folder_of(t.final_path);
   do {
-    CharsPtr partial(
-        g_build_filename(folder.c_str(), partial_file_name(t.name, random_token()).c_str(), nullptr));
+    CharsPtr partial(g_build_filename(folder.c_str(),
+                                      partial_file_name(t.name, random_token()).c_str(), nullptr));
     t.partial_path = partial.get();
   } while (exists(t.partial_path) || exists(t.partial_path + ".wkdownload"));
   CharsPtr uri(g_filename_to_uri(t.partial_path.c_str(), nullptr, nullptr));
@@ -272,7 +271,8 @@ void Downloads::on_failed(Transfer& t, GError* error) {
   }
   const bool by_user =
       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-  if (!by_user && !t.final_path.empty()) show_status("The download of " + t.name + " failed", 0, false);
+  if (!by_user && !t.final_path.empty())
+    show_status("The download of " + t.name + " failed", 0, false);
 }
 
 void Downloads::on_finished(Transfer& t) {
@@ -287,8 +287,10 @@ void Downloads::on_finished(Transfer& t) {
       for (unsigned n = 1; n <= kMaxNumberedNames && saved.empty(); ++n) {
         const std::string name = n == 1 ? t.name : numbered_file_name(t.name, n);
         CharsPtr candidate(g_build_filename(folder.c_str(), name.c_str(), nullptr));
-        if (move_without_replacing(t.partial_path, candidate.get())) saved = candidate.get();
-        else if (errno != EEXIST) break;
+        if (move_without_replacing(t.partial_path, candidate.get()))
+          saved = candidate.get();
+        else if (errno != EEXIST)
+          break;
       }
     }
     if (saved.empty()) {
@@ -323,14 +325,15 @@ void Downloads::show_status(const std::string& text, double fraction, bool busy)
 }
 
 void Downloads::hide_status_later() {
-  hide_timer_ = g_timeout_add_seconds(kResultSeconds,
-                                      +[](gpointer data) -> gboolean {
-                                        auto* self = static_cast<Downloads*>(data);
-                                        self->hide_timer_ = 0;
-                                        gtk_widget_hide(self->bar_);
-                                        return G_SOURCE_REMOVE;
-                                      },
-                                      this);
+  hide_timer_ = g_timeout_add_seconds(
+      kResultSeconds,
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<Downloads*>(data);
+        self->hide_timer_ = 0;
+        gtk_widget_hide(self->bar_);
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 }  // namespace shell::gtk

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "../src/app_state.h"
-#include "gobject_ptr.h"
 #include "authentication.h"
+#include "gobject_ptr.h"
 #include "gtk_backend.h"
 #include "user_input.h"
 

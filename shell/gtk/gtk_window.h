@@ -121,8 +121,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   NavigationWatch watch_;
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;       // the page shown when the panel came up
-  std::string last_allowed_uri_;  // the last document committed that the hook allowed
+  std::string stopped_uri_;           // the page shown when the panel came up
+  std::string last_allowed_uri_;      // the last document committed that the hook allowed
   std::string previous_allowed_uri_;  // and the one before it
 };
 

@@ -47,8 +47,8 @@ void GtkWebWindow::connect_navigation_signals() {
                    }),
                    this);
   g_signal_connect(view_, "load-failed",
-                   as_callback(+[](WebKitWebView*, WebKitLoadEvent event, char* uri,
-                                   GError* error, gpointer self) -> gboolean {
+                   as_callback(+[](WebKitWebView*, WebKitLoadEvent event, char* uri, GError* error,
+                                   gpointer self) -> gboolean {
                      return static_cast<GtkWebWindow*>(self)->on_load_failed(event, uri, error);
                    }),
                    this);

@@ -48,14 +48,15 @@ void GtkWebWindow::arm_navigation_watch() {
   if (watch_timer_ != 0) g_source_remove(watch_timer_);
   const auto patience_ms = static_cast<guint>(
       std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::patience).count());
-  watch_timer_ = g_timeout_add(patience_ms + 50,
-                               +[](gpointer self) -> gboolean {
-                                 auto* window = static_cast<GtkWebWindow*>(self);
-                                 window->watch_timer_ = 0;
-                                 window->on_navigation_overdue();
-                                 return G_SOURCE_REMOVE;
-                               },
-                               this);
+  watch_timer_ = g_timeout_add(
+      patience_ms + 50,
+      +[](gpointer self) -> gboolean {
+        auto* window = static_cast<GtkWebWindow*>(self);
+        window->watch_timer_ = 0;
+        window->on_navigation_overdue();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void GtkWebWindow::on_navigation_overdue() {

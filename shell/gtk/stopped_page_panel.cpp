@@ -39,9 +39,8 @@ StoppedPagePanel::StoppedPagePanel(GtkOverlay* overlay, const std::string& produ
   gtk_widget_set_vexpand(inner, TRUE);
   GtkWidget* headline = gtk_label_new("This page stopped working");
   style(headline, css.get(), "headline");
-  const std::string text =
-      (product.empty() ? std::string("The window") : product) +
-      " stopped the page because it kept failing. Reload it to continue.";
+  const std::string text = (product.empty() ? std::string("The window") : product) +
+                           " stopped the page because it kept failing. Reload it to continue.";
   GtkWidget* detail = gtk_label_new(text.c_str());
   style(detail, css.get(), nullptr);
   style(button_, css.get(), nullptr);

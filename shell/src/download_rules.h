@@ -8,8 +8,8 @@
 namespace shell {
 
 struct DownloadRequest {
-  bool main_frame = false;     // the response is the main frame's own document
-  bool page_allowed = false;   // the frame's URL passed the navigation hook
+  bool main_frame = false;        // the response is the main frame's own document
+  bool page_allowed = false;      // the frame's URL passed the navigation hook
   bool fresh_user_input = false;  // the user acted on the page just before, and that act is unspent
 };
 

@@ -17,7 +17,8 @@ TEST(ChallengeMayAsk, OnlyThePagesOwnHostOrTheProxy) {
       {"https://app.brand.test/trade", "app.brand.test", false, true},
       {"https://app.brand.test/trade", "APP.Brand.test", false, true},
       {"https://app.brand.test/trade", "offbrand.example", false, false},
-      {"https://app.brand.test/trade", "brand.test", false, false},  // a parent domain is another host
+      {"https://app.brand.test/trade", "brand.test", false,
+       false},  // a parent domain is another host
       {"https://app.brand.test/trade", "evil-app.brand.test", false, false},
       {"https://app.brand.test/trade", "", false, false},
       {"app://localhost/index.html", "localhost", false, false},  // the start page has no realm

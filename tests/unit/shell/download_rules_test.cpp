@@ -32,7 +32,8 @@ TEST(SameOriginAsPage, HttpAndBlobUrlsOfThePagesOriginOnly) {
       {"file:///etc/passwd", false},
       {"not a url", false},
   };
-  for (const auto& [uri, expected] : cases) EXPECT_EQ(same_origin_as_page(uri, page), expected) << uri;
+  for (const auto& [uri, expected] : cases)
+    EXPECT_EQ(same_origin_as_page(uri, page), expected) << uri;
   EXPECT_FALSE(same_origin_as_page("app://localhost/x", "app://localhost/index.html"));
 }
 

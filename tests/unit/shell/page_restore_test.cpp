@@ -25,12 +25,10 @@ TEST(CommittedARefusedRedirect, APolicyFailureAfterCommitForAnotherUrl) {
   };
   const std::string away = "https://app.example/away";
   const std::vector<Case> cases = {
-      {true, true, "about:blank", away, true},
-      {true, true, "data:text/html,x", away, true},
+      {true, true, "about:blank", away, true},   {true, true, "data:text/html,x", away, true},
       {false, true, "about:blank", away, false},  // refused before commit: the page stayed
       {true, false, "about:blank", away, false},  // a network failure is the page's own
-      {true, true, away, away, false},
-      {true, true, "", away, false},
+      {true, true, away, away, false},           {true, true, "", away, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(committed_a_refused_redirect(c.after_commit, c.policy, c.failed, c.committed),

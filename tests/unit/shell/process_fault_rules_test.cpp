@@ -23,8 +23,7 @@ TEST(CrashRecovery, ReloadsAtMostOnceAMinuteAndShowsThePanelOtherwise) {
       {2s, AfterCrash::show_panel},   // two in a row
       {30s, AfterCrash::show_panel},  // still within the minute of the reload
       {61s, AfterCrash::reload},      // rare again
-      {62s, AfterCrash::show_panel},
-      {200s, AfterCrash::reload},
+      {62s, AfterCrash::show_panel}, {200s, AfterCrash::reload},
   };
   CrashRecovery recovery;
   for (const Step& s : steps) {
