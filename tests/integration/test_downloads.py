@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Response, pages, wait_until  # noqa: E402
+from harness import Response, holds_for, pages, wait_until  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 BRAND_COLOR = "#2f6b4a"
@@ -108,6 +108,20 @@ class Downloads(HarnessTestCase):
         dialog.key("Return")
         wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "export.csv": b"a,b\n1,2\n"},
                    15, "export.csv to be saved beside the other file")
+
+    def test_a_download_cut_off_half_way_leaves_nothing(self):
+        s = self.s
+        cut = attachment("half.bin", b"x" * 4096)
+        cut.declared_length = 1 << 20
+        s.server.route("/files/half.bin", cut, host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page("/files/half.bin", BRAND_COLOR,
+                                                         target=None))
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog.key("Return")
+        wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
+        self.assertTrue(holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 3.0),
+                        self.folder())
 
     def test_cancelling_the_dialog_leaves_everything_as_it_was(self):
         proc, win, dialog = self.start_download_by_click("tax-2024.pdf")
