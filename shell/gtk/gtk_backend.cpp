@@ -29,7 +29,13 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
   render_path_ = detect_render_path();
   prepare_engine(render_path_);
   name_program(state.config.identifier);
-  if (!gtk_init_check(&argc, &argv)) {
+  // The toolkit sees no command line: its options (--gtk-module, --display, ...) would load code
+  // or pick a display for whoever wrote the deep link. The only argument is the link itself.
+  char* program = argv != nullptr && argc > 0 ? argv[0] : nullptr;
+  char* toolkit_argv[] = {program, nullptr};
+  int toolkit_argc = program != nullptr ? 1 : 0;
+  char** toolkit_args = toolkit_argv;
+  if (!gtk_init_check(&toolkit_argc, &toolkit_args)) {
     const char* display = std::getenv("DISPLAY");
     return Error{std::string("cannot open the display") +
                  (display != nullptr && *display != '\0' ? std::string(" ") + display : "")};

@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "../src/app_state.h"
+#include "authentication.h"
 #include "desktop_identity.h"
 #include "posix/gobject_ptr.h"
 #include "gtk_backend.h"
+#include "user_input.h"
 
 namespace shell::gtk {
 namespace {
@@ -50,6 +52,8 @@ GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
 
 GtkWebWindow::~GtkWebWindow() {
   end_page_listeners();
+  downloads_.reset();
+  end_fault_handling();
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -88,9 +92,16 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(),
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_), overlay_);
   apply_minimum_size();
   gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_show(overlay_);
+  note_user_input_on(GTK_WIDGET(view_));
+  refuse_foreign_challenges(view_);
+  downloads_ = std::make_unique<Downloads>(w, view_, GTK_OVERLAY(overlay_));
+  build_fault_handling();
 
   connect_window_signals();
   connect_navigation_signals();
@@ -163,6 +174,8 @@ void GtkWebWindow::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
   emit(WindowEventKind::destroyed);
   end_page_listeners();
+  downloads_.reset();
+  end_fault_handling();
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -210,6 +223,7 @@ Result<void> GtkWebWindow::navigate(const Url& url) {
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::string href(url.get_href());
   webkit_web_view_load_uri(view_, href.c_str());
+  watch_navigation(href);
   return ok();
 }
 

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
+#include "../src/navigation_watch.h"
 #include "../src/page_permissions.h"
 #include "../src/window_impl.h"
+#include "downloads.h"
+#include "stopped_page_panel.h"
 
 namespace shell {
 class AppState;
@@ -78,10 +82,18 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void connect_navigation_signals();
   bool on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void on_load_changed(WebKitLoadEvent event);
-  bool on_load_failed(const char* uri, GError* error);
+  bool on_load_failed(WebKitLoadEvent event, const char* uri, GError* error);
   void on_main_frame_point(const char* uri);
-  void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
   void stop_refused_load();
+  void restore_refused_commit();
+
+  // process_faults.cpp
+  void build_fault_handling();
+  void end_fault_handling();
+  void on_web_process_terminated(WebKitWebProcessTerminationReason reason);
+  void watch_navigation(const std::string& href);
+  void arm_navigation_watch();
+  void on_navigation_overdue();
 
   // offline_page.cpp
   bool show_offline_page(const char* uri, const GError* error);
@@ -130,6 +142,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   std::string title_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkWidget* overlay_ = nullptr;  // holds the web view and the panels drawn over it
+  std::unique_ptr<Downloads> downloads_;
   WebKitUserContentManager* content_ = nullptr;
   MainFrameGate gate_;
   OfflinePageHook offline_page_;
@@ -159,11 +173,13 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool close_answered_ = false;  // the page asked "leave this page?" for the current close
   unsigned close_attempt_ = 0;
   bool focus_on_open_ = true;
-  // A flag beside the time, not an optional: GCC 12 -O2 misreports assigning a time_point
-  // into an optional as a dangling pointer (-Wdangling-pointer). Can go once the compiler is
-  // newer than GCC 12 and std::optional builds here without the warning in the release preset.
-  bool crash_reloaded_ = false;
-  std::chrono::steady_clock::time_point last_crash_reload_{};
+  CrashRecovery crash_recovery_;
+  NavigationWatch watch_;
+  guint watch_timer_ = 0;
+  std::unique_ptr<StoppedPagePanel> stopped_panel_;
+  std::string stopped_uri_;           // the page shown when the panel came up
+  std::string last_allowed_uri_;      // the last document committed that the hook allowed
+  std::string previous_allowed_uri_;  // and the one before it
 };
 
 }  // namespace shell::gtk

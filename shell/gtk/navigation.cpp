@@ -5,8 +5,10 @@
 // - iframe navigations: nobody; they load (NAVIGATION_ACTION cannot tell frames apart);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never in the
 //   client; http, https, mailto and tel go to the user's default handler, the rest is dropped.
-#include <chrono>
 
+#include <utility>
+
+#include "../src/page_restore.h"
 #include "../src/web_urls.h"
 #include "posix/gobject_ptr.h"
 #include "gtk_window.h"
@@ -14,8 +16,6 @@
 
 namespace shell::gtk {
 namespace {
-
-constexpr auto kCrashReloadGap = std::chrono::seconds(5);
 
 void open_outside(const char* uri) {
   if (uri == nullptr) return;
@@ -47,9 +47,9 @@ void GtkWebWindow::connect_navigation_signals() {
                    }),
                    this);
   g_signal_connect(view_, "load-failed",
-                   as_callback(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
+                   as_callback(+[](WebKitWebView*, WebKitLoadEvent event, char* uri, GError* error,
                                    gpointer self) -> gboolean {
-                     return static_cast<GtkWebWindow*>(self)->on_load_failed(uri, error);
+                     return static_cast<GtkWebWindow*>(self)->on_load_failed(event, uri, error);
                    }),
                    this);
   // The main resource is the first resource of the main frame after a load started.
@@ -67,8 +67,11 @@ void GtkWebWindow::connect_navigation_signals() {
   g_signal_connect(view_, "notify::uri",
                    as_callback(+[](WebKitWebView* view, GParamSpec*, gpointer data) {
                      auto* self = static_cast<GtkWebWindow*>(data);
-                     if (self->gate_.in_load())
-                       self->on_main_frame_point(webkit_web_view_get_uri(view));
+                     const char* uri = webkit_web_view_get_uri(view);
+                     // The engine empties the URI while it drops a redirect it will not follow
+                     // (to file:); that shows nothing and is no navigation to refuse.
+                     if (self->gate_.in_load() && uri != nullptr && *uri != '\0')
+                       self->on_main_frame_point(uri);
                    }),
                    this);
   g_signal_connect(
@@ -78,12 +81,6 @@ void GtkWebWindow::connect_navigation_signals() {
         return nullptr;
       }),
       nullptr);
-  g_signal_connect(
-      view_, "web-process-terminated",
-      as_callback(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
-        static_cast<GtkWebWindow*>(self)->on_web_process_terminated(reason);
-      }),
-      this);
 }
 
 bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -115,10 +112,19 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+      const bool main_frame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+      // Any frame's response that would be saved as a file: Downloads decides.
+      if (Downloads::would_save(response)) {
+        const char* uri =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        const bool allowed = main_frame && uri != nullptr && gate_.check(uri);
+        downloads_->decide(response, main_frame, allowed);
+        return true;
+      }
+      if (!main_frame) return false;
       const char* uri =
           webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show or download
+      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show it
       webkit_policy_decision_ignore(decision);
       return true;
     }
@@ -135,27 +141,64 @@ void GtkWebWindow::on_main_frame_point(const char* uri) {
 
 void GtkWebWindow::stop_refused_load() { webkit_web_view_stop_loading(view_); }
 
+void GtkWebWindow::restore_refused_commit() {
+  // about:, data: and the like commit in the web process before the refusal can stop them.
+  WebKitBackForwardListItem* back =
+      webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
+  const char* back_uri = back != nullptr ? webkit_back_forward_list_item_get_uri(back) : nullptr;
+  switch (restore_after_refused_commit(last_allowed_uri_, back_uri != nullptr ? back_uri : "")) {
+    case PageRestore::go_back:
+      // From the page cache when the page could be kept there: as it was.
+      webkit_web_view_go_back(view_);
+      break;
+    case PageRestore::load_again:
+      if (auto url = parse_url(last_allowed_uri_)) (void)navigate(*url);
+      break;
+    case PageRestore::nothing:
+      break;
+  }
+}
+
 void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       gate_.load_started();
+      watch_.responded();
       break;
     case WEBKIT_LOAD_REDIRECTED:
       on_main_frame_point(webkit_web_view_get_uri(view_));
       break;
-    case WEBKIT_LOAD_COMMITTED:
+    case WEBKIT_LOAD_COMMITTED: {
       // A new document: listeners of the previous page end with it.
       end_page_listeners();
+      const bool refused = gate_.refused();
       gate_.load_ended();
+      stopped_panel_->hide();
+      if (refused) {
+        restore_refused_commit();
+      } else if (const char* uri = webkit_web_view_get_uri(view_)) {
+        previous_allowed_uri_ = std::exchange(last_allowed_uri_, uri);
+      }
       break;
+    }
     case WEBKIT_LOAD_FINISHED:
       gate_.load_ended();
       break;
   }
 }
 
-bool GtkWebWindow::on_load_failed(const char* uri, GError* error) {
+bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError* error) {
   const bool refused_before = gate_.refused();
+  const char* committed = webkit_web_view_get_uri(view_);
+  if (committed_a_refused_redirect(event == WEBKIT_LOAD_COMMITTED,
+                                   error->domain == WEBKIT_POLICY_ERROR, uri ? uri : "",
+                                   committed ? committed : "")) {
+    // The empty page that stands in for the redirect is not the page: back to the one before.
+    gate_.load_ended();
+    last_allowed_uri_ = previous_allowed_uri_;
+    restore_refused_commit();
+    return true;
+  }
   const bool no_response =
       g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
   // mailto:, tel: and unknown schemes give no response: this is their main-frame point.
@@ -166,16 +209,6 @@ bool GtkWebWindow::on_load_failed(const char* uri, GError* error) {
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;
   if (show_offline_page(uri, error)) return true;
   return false;  // a real failure: the engine's error page
-}
-
-void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason reason) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  // Crash or memory limit: reload once; a page that kills its process at once is left alone.
-  const auto now = std::chrono::steady_clock::now();
-  if (crash_reloaded_ && now - last_crash_reload_ < kCrashReloadGap) return;
-  crash_reloaded_ = true;
-  last_crash_reload_ = now;
-  webkit_web_view_reload(view_);
 }
 
 }  // namespace shell::gtk

@@ -10,4 +10,8 @@ namespace shell {
 
 Result<void> open_with_default_handler(std::string_view uri);
 
+// Whether a launch of the default handler may go ahead now, and counts it: one per fresh user
+// action (a click, a key press) on a page, and a few in a while without one. Main thread only.
+bool launch_permitted();
+
 }  // namespace shell

@@ -10,6 +10,13 @@ bool MainFrameGate::begin_own_load(const Url& url) {
   std::string href(url.get_href());
   bool allowed = !hook_ || hook_(url);
   own_ = allowed ? std::optional<std::string>(std::move(href)) : std::nullopt;
+  if (allowed) {
+    // The program's own load replaces whatever load was under way, a refused one too: that
+    // one's refusal must not stick to this one (its end may never be reported).
+    refused_ = false;
+    refused_href_.clear();
+    in_load_ = false;
+  }
   return allowed;
 }
 

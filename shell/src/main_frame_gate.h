@@ -22,7 +22,8 @@ class MainFrameGate {
   explicit MainFrameGate(NavigationHook hook);
 
   // The shell itself is about to load `url` in the main frame: the hook decides now, before any
-  // request is made. When allowed, the load that follows does not ask again for the same URL.
+  // request is made. When allowed, the load that follows does not ask again for the same URL,
+  // and the load under way (refused or not) is over.
   bool begin_own_load(const Url& url);
   // A main-frame load has started.
   void load_started();

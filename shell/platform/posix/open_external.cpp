@@ -18,6 +18,8 @@ Result<void> open_with_default_handler(std::string_view uri) {
   }
   // GIO asks the desktop for the scheme's default application and starts it directly, with the
   // URI as one argument: no command shell sees it.
+  // A page can ask for launches in a loop; past the budget they are dropped.
+  if (!launch_permitted()) return Error{"not opened: too many launches without a user action"};
   const std::string href(url->get_href());
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(href.c_str(), nullptr, &error)) {

@@ -45,6 +45,8 @@ Result<void> open_with_default_handler(std::string_view uri) {
   if (!is_external_handler_scheme(scheme)) {
     return Error{"not opened outside the program: " + std::string(scheme)};
   }
+  // A page can ask for launches in a loop; past the budget they are dropped.
+  if (!launch_permitted()) return Error{"not opened: too many launches without a user action"};
   // The parser's serialization (non-ASCII percent-encoded, hosts in ASCII), made safe to quote.
   const std::wstring target = win32::to_utf16(without_command_line_breakers(url->get_href()));
 

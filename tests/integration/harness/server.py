@@ -36,6 +36,8 @@ class Response:
     body: bytes = b""
     content_type: str = "text/html; charset=utf-8"
     headers: dict = field(default_factory=dict)
+    # Announce this many bytes, send the body, then close: a transfer cut off half-way.
+    declared_length: int = None
 
 
 class Hang:
@@ -96,13 +98,17 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             raise ConnectionAbortedError("dropped on purpose")
         self.send_response(resp.status)
         self.send_header("Content-Type", resp.content_type)
-        self.send_header("Content-Length", str(len(resp.body)))
+        cut = resp.declared_length is not None and resp.declared_length > len(resp.body)
+        self.send_header("Content-Length", str(resp.declared_length if cut else len(resp.body)))
         self.send_header("Cache-Control", "no-store")
         for k, v in resp.headers.items():
             self.send_header(k, v)
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(resp.body)
+        if cut:
+            self.wfile.flush()
+            self.close_connection = True
 
     do_GET = do_POST = do_HEAD = do_PUT = do_OPTIONS = _serve
 

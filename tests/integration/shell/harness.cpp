@@ -166,7 +166,11 @@ GtkWindow* toplevel_titled(const std::string& title) {
 
 WebKitWebView* web_view_of(GtkWindow* window) {
   if (window == nullptr) return nullptr;
+  // The web view may sit in containers that draw panels over it (an overlay).
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+  while (child != nullptr && !WEBKIT_IS_WEB_VIEW(child) && GTK_IS_BIN(child)) {
+    child = gtk_bin_get_child(GTK_BIN(child));
+  }
   return child != nullptr && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
 }
 

@@ -80,6 +80,23 @@ TEST(MainFrameGate, OwnLoadThatEndsElsewhereAsksForTheOtherUrl) {
   EXPECT_EQ(g.calls.size(), 2u);
 }
 
+TEST(MainFrameGate, AnOwnLoadEndsARefusedLoadWhoseEndNeverCame) {
+  Gate g;
+  g.gate.load_started();
+  EXPECT_TRUE(g.gate.check("https://brand.test/away"));
+  EXPECT_FALSE(g.gate.check("file:///etc/passwd"));  // a refused redirect; no end reported
+  EXPECT_TRUE(g.gate.begin_own_load(*parse_url("https://brand.test/deep")));
+  EXPECT_FALSE(g.gate.refused());
+  EXPECT_FALSE(g.gate.in_load());
+  g.gate.load_started();
+  EXPECT_TRUE(g.gate.check("https://brand.test/deep"));
+  // A refused own load leaves the current state alone.
+  g.gate.load_started();
+  EXPECT_FALSE(g.gate.check("https://other.test/"));
+  EXPECT_FALSE(g.gate.begin_own_load(*parse_url("https://other.test/again")));
+  EXPECT_TRUE(g.gate.refused());
+}
+
 TEST(MainFrameGate, UnparsableUrlIsRefusedWithoutTheHook) {
   Gate g;
   g.gate.load_started();

@@ -47,6 +47,9 @@ Result<std::string> private_runtime_dir(const char* xdg_runtime_dir, std::string
                                         uid_t self) {
   if (xdg_runtime_dir != nullptr && xdg_runtime_dir[0] == '/') {
     const std::string dir = xdg_runtime_dir;
+    // A named directory that is missing is made, not passed over: falling back now and using it
+    // once something else made it would give one launch environment two instance addresses.
+    if (::mkdir(dir.c_str(), 0700) == 0) ::chmod(dir.c_str(), 0700);
     if (judge_private_dir(facts_of(dir), self) == DirVerdict::ok) return dir;
   }
   std::string dir(tmp_base);

@@ -25,7 +25,8 @@ struct DirFacts {
 DirVerdict judge_private_dir(const DirFacts& facts, uid_t self);
 const char* describe(DirVerdict verdict);
 
-// $XDG_RUNTIME_DIR when it is set, absolute and private; otherwise `<tmp_base>/orvane-shell-<uid>`,
+// $XDG_RUNTIME_DIR when it is set, absolute and private (created 0700 when it is missing and its
+// parent exists); otherwise `<tmp_base>/orvane-shell-<uid>`,
 // created with mode 0700 when missing and refused unless private (another user may have made it).
 Result<std::string> private_runtime_dir(const char* xdg_runtime_dir, std::string_view tmp_base,
                                         uid_t self);

@@ -68,7 +68,9 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                            std::size_t max_bytes) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO (or a device) put there would otherwise wait for a writer; only
+  // a regular file is read, and for one the flag changes nothing.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -66,6 +66,21 @@ TEST_F(PrivateRuntimeDir, UsesAPrivateXdgRuntimeDir) {
   EXPECT_EQ(dir.value(), xdg);
 }
 
+TEST_F(PrivateRuntimeDir, MakesAMissingXdgRuntimeDirSoTheAddressNeverChanges) {
+  const std::string xdg = tmp_.path() + "/run-user";
+  const mode_t old_umask = ::umask(0777);
+  const auto first = private_runtime_dir(xdg.c_str(), base(), self_);
+  ::umask(old_umask);
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  EXPECT_EQ(first.value(), xdg);
+  struct stat st {};
+  ASSERT_EQ(::lstat(xdg.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // The next launch with the same environment lands in the same place; nothing fell back.
+  EXPECT_EQ(private_runtime_dir(xdg.c_str(), base(), self_).value(), xdg);
+  EXPECT_NE(::lstat(fallback().c_str(), &st), 0);
+}
+
 TEST_F(PrivateRuntimeDir, FallsBackToAPrivateDirectoryOfItsOwn) {
   const std::string open_xdg = make_dir("open", 0755, self_);
   const std::string link = tmp_.path() + "/link";

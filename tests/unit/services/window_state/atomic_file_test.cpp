@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
@@ -54,6 +55,21 @@ TEST_F(AtomicFile, CreatesReplacesAndReadsBack) {
 TEST_F(AtomicFile, ReadRefusesWhatIsNotAReadableFile) {
   EXPECT_FALSE(read_whole_file(dir_ / "missing", 1024).has_value());
   EXPECT_FALSE(read_whole_file(dir_, 1 << 20).has_value());
+  EXPECT_FALSE(read_whole_file("/dev/zero", 1 << 20).has_value());
+}
+
+TEST_F(AtomicFile, ReadOfAFifoReturnsAtOnceWithNothing) {
+  const fs::path fifo = dir_ / "state.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return read_whole_file(fifo, 1024); });
+  const bool returned = read.wait_for(5s) == std::future_status::ready;
+  if (!returned) {
+    // Release the blocked reader so the test can end: a writer opens and closes the FIFO.
+    std::FILE* writer = std::fopen(fifo.c_str(), "w");
+    if (writer != nullptr) std::fclose(writer);
+  }
+  ASSERT_TRUE(returned) << "opening a FIFO waited for a writer";
+  EXPECT_FALSE(read.get().has_value());
 }
 
 TEST_F(AtomicFile, TakesOverTheLeftoversOfAWriterThatDied) {

@@ -1,0 +1,339 @@
+#include "downloads.h"
+
+#include <fcntl.h>
+#include <libsoup/soup.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+#include "../src/download_rules.h"
+#include "user_activation.h"
+#include "posix/gobject_ptr.h"
+
+namespace shell::gtk {
+namespace {
+
+// A click or key press this recent may start one download.
+constexpr auto kInputWindow = std::chrono::seconds(10);
+constexpr guint kResultSeconds = 6;
+constexpr unsigned kMaxNumberedNames = 100;
+
+const char kBarCss[] =
+    "box.download-bar { background-color: #15202e; color: #ffffff; padding: 8px 16px; }"
+    "box.download-bar progressbar trough { min-height: 6px; }";
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+std::string folder_of(const std::string& path) {
+  CharsPtr dir(g_path_get_dirname(path.c_str()));
+  return dir.get();
+}
+
+std::string base_of(const std::string& path) {
+  CharsPtr base(g_path_get_basename(path.c_str()));
+  return base.get();
+}
+
+// Moves `from` to `to` only if nothing is at `to`: never replaces a file.
+bool move_without_replacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link fails the same way on a taken name.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+std::string random_token() {
+  char buf[9];
+  g_snprintf(buf, sizeof buf, "%08x", g_random_int());
+  return buf;
+}
+
+}  // namespace
+
+struct Downloads::Transfer {
+  Downloads* owner = nullptr;
+  ObjectPtr<WebKitDownload> download;
+  std::string name;          // as offered, then as chosen
+  std::string final_path;    // chosen in the dialog
+  std::string partial_path;  // what the engine writes
+  GtkWidget* dialog = nullptr;
+  bool replace = false;  // the user confirmed replacing an existing file
+  bool failed = false;
+  bool done = false;
+};
+
+Downloads::Downloads(GtkWindow* window, WebKitWebView* view, GtkOverlay* overlay)
+    : window_(window), view_(view), context_(webkit_web_view_get_context(view)) {
+  bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+  gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "download-bar");
+  ObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), kBarCss, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar_), GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  label_ = gtk_label_new("");
+  gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_xalign(GTK_LABEL(label_), 0);
+  progress_ = gtk_progress_bar_new();
+  gtk_widget_set_size_request(progress_, 240, -1);
+  gtk_widget_set_valign(progress_, GTK_ALIGN_CENTER);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(progress_),
+                                 GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_box_pack_start(GTK_BOX(bar_), label_, TRUE, TRUE, 0);
+  gtk_box_pack_end(GTK_BOX(bar_), progress_, FALSE, FALSE, 0);
+  gtk_widget_show(label_);
+  gtk_widget_show(progress_);
+  gtk_widget_set_halign(bar_, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(bar_, GTK_ALIGN_END);
+  gtk_overlay_add_overlay(overlay, bar_);
+
+  g_signal_connect(context_, "download-started",
+                   as_callback(+[](WebKitWebContext*, WebKitDownload* download, gpointer self) {
+                     static_cast<Downloads*>(self)->on_download_started(download);
+                   }),
+                   this);
+}
+
+Downloads::~Downloads() {
+  g_signal_handlers_disconnect_by_data(context_, this);
+  if (hide_timer_ != 0) g_source_remove(hide_timer_);
+  for (auto& t : transfers_) {
+    if (t->done) continue;
+    g_signal_handlers_disconnect_by_data(t->download.get(), t.get());
+    if (t->dialog != nullptr) gtk_widget_destroy(t->dialog);
+    webkit_download_cancel(t->download.get());
+    if (!t->partial_path.empty()) {
+      ::unlink(t->partial_path.c_str());
+      ::unlink((t->partial_path + ".wkdownload").c_str());
+    }
+  }
+}
+
+bool Downloads::would_save(WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers =
+      response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (disposition != nullptr && is_attachment(disposition)) return true;
+  return !webkit_response_policy_decision_is_mime_type_supported(decision);
+}
+
+void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame, bool page_allowed) {
+  const std::uint64_t input =
+      user_activation().fresh_input(UserActivation::Clock::now(), kInputWindow);
+  const bool fresh = input != 0 && input != spent_input_;
+  if (!download_may_start({main_frame, page_allowed, fresh})) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return;
+  }
+  spent_input_ = input;
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+  permitted_uri_ = uri != nullptr ? uri : "";
+  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+}
+
+void Downloads::on_download_started(WebKitDownload* download) {
+  WebKitWebView* owner = webkit_download_get_web_view(download);
+  if (owner != nullptr && owner != view_) return;  // another window's
+  transfers_.erase(
+      std::remove_if(transfers_.begin(), transfers_.end(), [](const auto& t) { return t->done; }),
+      transfers_.end());
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  bool permitted =
+      owner != nullptr && !permitted_uri_.empty() && uri != nullptr && permitted_uri_ == uri;
+  permitted_uri_.clear();
+  if (!permitted && owner != nullptr && uri != nullptr) {
+    // No response was decided: a link with the download attribute, or a blob: export.
+    const char* page = webkit_web_view_get_uri(view_);
+    const std::uint64_t input =
+        user_activation().fresh_input(UserActivation::Clock::now(), kInputWindow);
+    const bool fresh = input != 0 && input != spent_input_;
+    permitted = download_may_start({same_origin_as_page(uri, page != nullptr ? page : ""),
+                                    /*page_allowed=*/true, fresh});
+    if (permitted) spent_input_ = input;
+  }
+  if (!permitted) {
+    // Refused before it has a destination, so nothing is written.
+    webkit_download_cancel(download);
+    return;
+  }
+  auto transfer = std::make_unique<Transfer>();
+  Transfer& t = *transfer;
+  t.owner = this;
+  t.download = ObjectPtr<WebKitDownload>(WEBKIT_DOWNLOAD(g_object_ref(download)));
+  transfers_.push_back(std::move(transfer));
+  webkit_download_set_allow_overwrite(download, FALSE);
+  g_signal_connect(download, "decide-destination",
+                   as_callback(+[](WebKitDownload*, char* suggested, gpointer data) -> gboolean {
+                     auto* tr = static_cast<Transfer*>(data);
+                     tr->owner->ask_destination(*tr, suggested);
+                     return TRUE;  // decided later, when the user has answered
+                   }),
+                   &t);
+  g_signal_connect(download, "notify::estimated-progress",
+                   as_callback(+[](WebKitDownload*, GParamSpec*, gpointer data) {
+                     auto* tr = static_cast<Transfer*>(data);
+                     tr->owner->on_progress(*tr);
+                   }),
+                   &t);
+  g_signal_connect(download, "failed",
+                   as_callback(+[](WebKitDownload*, GError* error, gpointer data) {
+                     auto* tr = static_cast<Transfer*>(data);
+                     tr->owner->on_failed(*tr, error);
+                   }),
+                   &t);
+  g_signal_connect(download, "finished", as_callback(+[](WebKitDownload*, gpointer data) {
+                     auto* tr = static_cast<Transfer*>(data);
+                     tr->owner->on_finished(*tr);
+                   }),
+                   &t);
+}
+
+void Downloads::ask_destination(Transfer& t, const char* suggested) {
+  t.name = offered_file_name(suggested != nullptr ? suggested : "");
+  t.dialog =
+      gtk_file_chooser_dialog_new("Save File", window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(t.dialog);
+  gtk_dialog_set_default_response(GTK_DIALOG(t.dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_modal(GTK_WINDOW(t.dialog), TRUE);
+  // Replacing a file is the user's choice in the dialog, and the only way one is replaced.
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder == nullptr || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
+  gtk_file_chooser_set_current_folder(chooser, folder);
+  gtk_file_chooser_set_current_name(chooser, t.name.c_str());
+  g_signal_connect(t.dialog, "response", as_callback(+[](GtkDialog*, int response, gpointer data) {
+                     auto* tr = static_cast<Transfer*>(data);
+                     tr->owner->on_destination_chosen(*tr, response);
+                   }),
+                   &t);
+  gtk_widget_show(t.dialog);
+}
+
+void Downloads::on_destination_chosen(Transfer& t, int response) {
+  CharsPtr chosen(response == GTK_RESPONSE_ACCEPT
+                      ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(t.dialog))
+                      : nullptr);
+  g_signal_handlers_disconnect_by_data(t.dialog, &t);
+  gtk_widget_destroy(t.dialog);
+  t.dialog = nullptr;
+  if (!chosen) {
+    webkit_download_cancel(t.download.get());
+    return;
+  }
+  t.final_path = chosen.get();
+  t.name = base_of(t.final_path);
+  // The dialog accepts a name that exists only once the user confirmed replacing it.
+  t.replace = exists(t.final_path);
+  const std::string folder = folder_of(t.final_path);
+  do {
+    CharsPtr partial(g_build_filename(folder.c_str(),
+                                      partial_file_name(t.name, random_token()).c_str(), nullptr));
+    t.partial_path = partial.get();
+  } while (exists(t.partial_path) || exists(t.partial_path + ".wkdownload"));
+  CharsPtr uri(g_filename_to_uri(t.partial_path.c_str(), nullptr, nullptr));
+  if (!uri) {
+    t.partial_path.clear();
+    webkit_download_cancel(t.download.get());
+    return;
+  }
+  webkit_download_set_allow_overwrite(t.download.get(), FALSE);
+  webkit_download_set_destination(t.download.get(), uri.get());
+  show_status("Downloading " + t.name + "\u2026", 0, true);
+}
+
+void Downloads::on_progress(Transfer& t) {
+  if (t.final_path.empty()) return;
+  const double fraction = webkit_download_get_estimated_progress(t.download.get());
+  const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
+  show_status("Downloading " + t.name + "\u2026 " + std::to_string(percent) + "%", fraction, true);
+}
+
+void Downloads::on_failed(Transfer& t, GError* error) {
+  t.failed = true;
+  if (!t.partial_path.empty()) {
+    ::unlink(t.partial_path.c_str());
+    ::unlink((t.partial_path + ".wkdownload").c_str());
+  }
+  const bool by_user =
+      g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+  if (!by_user && !t.final_path.empty())
+    show_status("The download of " + t.name + " failed", 0, false);
+}
+
+void Downloads::on_finished(Transfer& t) {
+  if (t.done) return;
+  if (!t.failed && !t.partial_path.empty()) {
+    const std::string folder = folder_of(t.final_path);
+    std::string saved;
+    if (t.replace) {
+      if (::rename(t.partial_path.c_str(), t.final_path.c_str()) == 0) saved = t.final_path;
+    } else {
+      // The name was free when chosen; if something took it since, a numbered name is used.
+      for (unsigned n = 1; n <= kMaxNumberedNames && saved.empty(); ++n) {
+        const std::string name = n == 1 ? t.name : numbered_file_name(t.name, n);
+        CharsPtr candidate(g_build_filename(folder.c_str(), name.c_str(), nullptr));
+        if (move_without_replacing(t.partial_path, candidate.get()))
+          saved = candidate.get();
+        else if (errno != EEXIST)
+          break;
+      }
+    }
+    if (saved.empty()) {
+      ::unlink(t.partial_path.c_str());
+      show_status("The download of " + t.name + " could not be saved", 0, false);
+    } else {
+      show_status("Saved " + base_of(saved) + " in " + folder, 1, false);
+    }
+  }
+  end(t);
+}
+
+void Downloads::end(Transfer& t) {
+  t.done = true;
+  g_signal_handlers_disconnect_by_data(t.download.get(), &t);
+  if (t.dialog != nullptr) {
+    gtk_widget_destroy(t.dialog);
+    t.dialog = nullptr;
+  }
+}
+
+void Downloads::show_status(const std::string& text, double fraction, bool busy) {
+  gtk_label_set_text(GTK_LABEL(label_), text.c_str());
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_), std::clamp(fraction, 0.0, 1.0));
+  gtk_widget_set_visible(progress_, busy || fraction >= 1);
+  gtk_widget_show(bar_);
+  if (hide_timer_ != 0) {
+    g_source_remove(hide_timer_);
+    hide_timer_ = 0;
+  }
+  if (!busy) hide_status_later();
+}
+
+void Downloads::hide_status_later() {
+  hide_timer_ = g_timeout_add_seconds(
+      kResultSeconds,
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<Downloads*>(data);
+        self->hide_timer_ = 0;
+        gtk_widget_hide(self->bar_);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+}  // namespace shell::gtk

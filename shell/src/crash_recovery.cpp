@@ -1,0 +1,11 @@
+#include "crash_recovery.h"
+
+namespace shell {
+
+AfterCrash CrashRecovery::on_crash(Clock::time_point now) {
+  if (last_reload_ && now - *last_reload_ < reload_interval) return AfterCrash::show_panel;
+  last_reload_ = now;
+  return AfterCrash::reload;
+}
+
+}  // namespace shell

@@ -1,0 +1,146 @@
+"""Downloads: only from the brand page's own frame after the user acted, always through the save
+dialog, never replacing or removing a file the user did not choose to replace."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Response, holds_for, pages, wait_until  # noqa: E402
+from harness.testing import HarnessTestCase, main  # noqa: E402
+
+BRAND_COLOR = "#2f6b4a"
+MINE = b"the user's own tax return\n"
+BODY = b"downloaded bytes\n" * 64
+DIALOG_TITLE = "Save File"
+BAR_COLOR = (0x15, 0x20, 0x2e)
+
+
+def attachment(name, body=BODY):
+    return Response(200, body, content_type="application/octet-stream",
+                    headers={"Content-Disposition": f'attachment; filename="{name}"'})
+
+
+class Downloads(HarnessTestCase):
+    def setUp(self):
+        self.s = self.session()
+        self.downloads = os.path.join(self.s.home.home, "Downloads")
+        os.makedirs(self.downloads)
+        # As a desktop session sets it up: the download folder is ~/Downloads.
+        with open(os.path.join(self.s.home.config, "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+        self.mine = os.path.join(self.downloads, "tax-2024.pdf")
+        with open(self.mine, "wb") as f:
+            f.write(MINE)
+
+    def folder(self):
+        """What the download folder holds: name → bytes."""
+        out = {}
+        for name in sorted(os.listdir(self.downloads)):
+            with open(os.path.join(self.downloads, name), "rb") as f:
+                out[name] = f.read()
+        return out
+
+    def open_brand_page(self, html):
+        self.s.server.page("/case", html, host=self.brand.app_host)
+        proc, win = self.launch(self.s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        return proc, win
+
+    def dialogs(self, proc):
+        return self.display.find_windows(pid=proc.pid, title=DIALOG_TITLE)
+
+    def test_iframe_and_unprompted_downloads_write_and_delete_nothing(self):
+        s = self.s
+        for name in ("tax-2024.pdf", "driveby.sh"):
+            s.server.route(f"/get/{name}", attachment(name), host="offbrand.example")
+        s.server.route("/self/tax-2024.pdf", attachment("tax-2024.pdf"), host=self.brand.app_host)
+        frames = "".join(
+            f'<iframe src="https://offbrand.example/get/{n}" width="50" height="50"></iframe>'
+            for n in ("tax-2024.pdf", "driveby.sh", "tax-2024.pdf"))
+        # The page's own frame also asks for a download at once, with no user action.
+        script = "setTimeout(()=>{location.href='/self/tax-2024.pdf'},200);"
+        proc, win = self.open_brand_page(pages.page("hostile", BRAND_COLOR, body=frames,
+                                                    script=script))
+        s.server.wait_for_path("/get/driveby.sh", host="offbrand.example")
+        s.server.wait_for_path("/self/tax-2024.pdf", host=self.brand.app_host)
+        self.assertTrue(s.server.no_new_requests(1.5))
+        self.assertEqual(self.folder(), {"tax-2024.pdf": MINE})
+        self.assertEqual(self.dialogs(proc), [])
+        self.wait_showing(win, BRAND_COLOR, timeout=1)
+
+    def start_download_by_click(self, name, body=BODY):
+        self.s.server.route(f"/files/{name}", attachment(name, body), host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page(f"/files/{name}", BRAND_COLOR,
+                                                         target=None))
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        return proc, win, dialog
+
+    def test_a_clicked_download_asks_and_is_saved_whole(self):
+        proc, win, dialog = self.start_download_by_click("report.csv")
+        dialog.key("Return")
+        wait_until(lambda: "report.csv" in self.folder(), 15, "report.csv to be saved")
+        wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "report.csv": BODY}, 10,
+                   "the folder to hold the two files and nothing else")
+        self.assertEqual(self.dialogs(proc), [])
+        # The outcome shows in a bar across the bottom of the window, over the page.
+        def bar_box():
+            image = win.capture_or_none()
+            boxes = image.regions(BAR_COLOR, 2000) if image else []
+            return boxes[0] if boxes else None
+        bar = wait_until(bar_box, 5, "the download bar")
+        win.screenshot(self.artifact("saved.png"))
+        g = win.geometry()
+        self.assertEqual((bar[0], bar[2]), (0, g.width), bar)
+        self.assertEqual(bar[1] + bar[3], g.height, bar)
+        self.wait_showing(win, BRAND_COLOR, timeout=5)
+
+    def test_a_download_link_of_the_page_asks_too(self):
+        s = self.s
+        s.server.route("/files/export.csv", Response(200, b"a,b\n1,2\n", content_type="text/csv"),
+                       host=self.brand.app_host)
+        html = pages.page("exports", BRAND_COLOR, body=(
+            '<a href="/files/export.csv" download style="position:fixed;left:0;top:0;'
+            'width:100%;height:100%;display:block"></a>'))
+        proc, win = self.open_brand_page(html)
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog.key("Return")
+        wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "export.csv": b"a,b\n1,2\n"},
+                   15, "export.csv to be saved beside the other file")
+
+    def test_a_download_cut_off_half_way_leaves_nothing(self):
+        s = self.s
+        cut = attachment("half.bin", b"x" * 4096)
+        cut.declared_length = 1 << 20
+        s.server.route("/files/half.bin", cut, host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page("/files/half.bin", BRAND_COLOR,
+                                                         target=None))
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog.key("Return")
+        wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
+        self.assertTrue(holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 3.0),
+                        self.folder())
+
+    def test_cancelling_the_dialog_leaves_everything_as_it_was(self):
+        proc, win, dialog = self.start_download_by_click("tax-2024.pdf")
+        dialog.key("Escape")
+        wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
+        self.assertTrue(self.s.server.no_new_requests(1.0))
+        self.assertEqual(self.folder(), {"tax-2024.pdf": MINE})
+
+    def test_an_existing_file_is_replaced_only_when_the_user_confirms(self):
+        proc, win, dialog = self.start_download_by_click("tax-2024.pdf")
+        dialog.key("Return")  # the chooser: this name
+        confirm = wait_until(lambda: next((w for w in self.display.find_windows(pid=proc.pid)
+                                           if w != win and w != dialog), None), 10,
+                             "the confirmation to replace the existing file")
+        self.assertEqual(self.folder(), {"tax-2024.pdf": MINE})
+        confirm.key("Return")  # "Replace"
+        wait_until(lambda: self.folder() == {"tax-2024.pdf": BODY}, 15,
+                   "the chosen file to be replaced by the download")
+
+
+if __name__ == "__main__":
+    main()
