@@ -59,8 +59,19 @@ Handler geometry_query(json (*read)(const WindowGeometry&)) {
   };
 }
 
+// Paths from and to UTF-8 text. A narrow path is in the ANSI code page on Windows, which loses
+// every character outside it (a user name with "ü" in a code page without it).
+std::filesystem::path utf8_path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_text(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string app_dir(const CommandContext& ctx, const std::string& base) {
-  return (std::filesystem::path(base) / ctx.app.config().identifier).string();
+  return utf8_text(utf8_path(base) / utf8_path(ctx.app.config().identifier));
 }
 
 // Delivers an application notification to a page listener, in the bridge's script world.
@@ -139,8 +150,8 @@ void add_core_commands(CommandTable& t, std::weak_ptr<AppState> weak) {
     Result<std::vector<std::string>> parts = arg<std::vector<std::string>>(args, "paths");
     if (!parts) return parts.error();
     std::filesystem::path joined;
-    for (const std::string& p : parts.value()) joined /= p;
-    return json(joined.string());
+    for (const std::string& p : parts.value()) joined /= utf8_path(p);
+    return json(utf8_text(joined));
   });
 
   add("webview:get-url", [](const CommandContext& c, const json&) -> Result<json> {

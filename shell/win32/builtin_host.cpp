@@ -68,8 +68,7 @@ void WebView2Window::serve_builtin_content(ICoreWebView2Environment* environment
             } else {
               ComPtr<IStream> stream = ComPtr<IStream>::adopt(::SHCreateMemStream(
                   bytes.value().data(), static_cast<UINT>(bytes.value().size())));
-              const std::wstring headers =
-                  L"Content-Type: " + to_utf16(content_type_of(*asset));
+              const std::wstring headers = L"Content-Type: " + to_utf16(content_type_of(*asset));
               env->CreateWebResourceResponse(stream.get(), 200, L"OK", headers.c_str(),
                                              response.put());
             }

@@ -66,7 +66,8 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE C::*)(A...)> {
 };
 
 // One handler interface (anything with IUnknown and a single Invoke) around a function.
-template <class Interface, class Function = typename InvokeOf<decltype(&Interface::Invoke)>::Function>
+template <class Interface,
+          class Function = typename InvokeOf<decltype(&Interface::Invoke)>::Function>
 class Handler;
 
 template <class Interface, class... A>

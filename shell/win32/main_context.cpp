@@ -79,8 +79,8 @@ bool start_main_queue() {
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.lpszClassName = kClass;
   ::RegisterClassExW(&wc);
-  q.window = ::CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               wc.hInstance, nullptr);
+  q.window = ::CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                               nullptr);
   // Tasks queued before the window existed run now.
   if (!q.tasks.empty()) wake(q);
   return q.window != nullptr;

@@ -49,14 +49,13 @@ void WebView2Window::connect_navigation_events() {
           })
           .get(),
       &token);
-  view_->add_ProcessFailed(
-      make_handler<ICoreWebView2ProcessFailedEventHandler>(
-          IID_ICoreWebView2ProcessFailedEventHandler,
-          [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-            return on_process_failed(args);
-          })
-          .get(),
-      &token);
+  view_->add_ProcessFailed(make_handler<ICoreWebView2ProcessFailedEventHandler>(
+                               IID_ICoreWebView2ProcessFailedEventHandler,
+                               [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                 return on_process_failed(args);
+                               })
+                               .get(),
+                           &token);
   view_->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler>(
           IID_ICoreWebView2PermissionRequestedEventHandler,

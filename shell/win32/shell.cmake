@@ -34,11 +34,12 @@ target_link_libraries(orvane_shell
 orvane_warnings(orvane_shell)
 
 # The Windows program: GUI subsystem, the resources (icon group 32512, version information, the
-# manifest), a 1 MiB main stack like the Linux client's, and WebView2Loader.dll beside it.
+# manifest), a 1 MiB main stack like the Linux client's, no symbol tables (half the file), and
+# WebView2Loader.dll beside it.
 function(orvane_link_shell_core target)
   target_link_libraries(${target} PRIVATE orvane::shell orvane::win32_resources
                                           orvane::win32_base)
-  target_link_options(${target} PRIVATE -mwindows -Wl,--stack,1048576)
+  target_link_options(${target} PRIVATE -mwindows -Wl,--stack,1048576 -s)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${ORVANE_WEBVIEW2_LOADER}"
             "$<TARGET_FILE_DIR:${target}>/WebView2Loader.dll"

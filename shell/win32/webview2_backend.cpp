@@ -53,7 +53,7 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
   if (!environment_) {
     if (error.runtime_missing) {
       show_runtime_missing_message(state.config.product_name.empty() ? id
-                                                                      : state.config.product_name);
+                                                                     : state.config.product_name);
     }
     return Error{error.message};
   }
@@ -81,9 +81,7 @@ void WebView2Backend::quit() {
   ::PostQuitMessage(0);
 }
 
-void WebView2Backend::invoke(std::function<void()> fn) {
-  invoke_on_default_context(std::move(fn));
-}
+void WebView2Backend::invoke(std::function<void()> fn) { invoke_on_default_context(std::move(fn)); }
 
 void WebView2Backend::post(std::function<void()> fn) { post_to_default_context(std::move(fn)); }
 

@@ -14,9 +14,9 @@ namespace {
 
 constexpr wchar_t kLoaderFile[] = L"WebView2Loader.dll";
 
-using CreateEnvironmentFn = HRESULT(STDAPICALLTYPE*)(
-    PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+using CreateEnvironmentFn =
+    HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 std::string hresult_text(HRESULT hr) {
   char code[16];
@@ -44,8 +44,8 @@ ComPtr<ICoreWebView2Environment> create_environment(const std::wstring& user_dat
     error.message = "cannot load " + to_utf8(path) + ": " + system_error_text(::GetLastError());
     return nullptr;
   }
-  auto create = reinterpret_cast<CreateEnvironmentFn>(
-      reinterpret_cast<void*>(::GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions")));
+  auto create = reinterpret_cast<CreateEnvironmentFn>(reinterpret_cast<void*>(
+      ::GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions")));
   if (create == nullptr) {
     error.message = to_utf8(path) + " is not the WebView2 loader";
     return nullptr;
@@ -75,10 +75,10 @@ ComPtr<ICoreWebView2Environment> create_environment(const std::wstring& user_dat
   if (environment) return environment;
   if (SUCCEEDED(result)) result = E_FAIL;
   error.runtime_missing = means_runtime_missing(result);
-  error.message = error.runtime_missing
-                      ? "the Microsoft Edge WebView2 Runtime is not installed (" +
-                            hresult_text(result) + ")"
-                      : "the web engine could not start (" + hresult_text(result) + ")";
+  error.message =
+      error.runtime_missing
+          ? "the Microsoft Edge WebView2 Runtime is not installed (" + hresult_text(result) + ")"
+          : "the web engine could not start (" + hresult_text(result) + ")";
   return nullptr;
 }
 

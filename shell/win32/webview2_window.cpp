@@ -46,8 +46,8 @@ HICON icon_of(const RgbaImage& image) {
     out[i + 2] = image.rgba[i];
     out[i + 3] = image.rgba[i + 3];
   }
-  HBITMAP mask = ::CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1,
-                                1, nullptr);
+  HBITMAP mask =
+      ::CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, nullptr);
   ICONINFO info{};
   info.fIcon = TRUE;
   info.hbmColor = color;
@@ -424,8 +424,8 @@ Result<void> WebView2Window::set_fullscreen(bool on) {
 
 Result<void> WebView2Window::set_decorations(bool on) {
   LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
-  constexpr LONG_PTR frame = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
-                             WS_MAXIMIZEBOX;
+  constexpr LONG_PTR frame =
+      WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   style = on ? (style | frame) : (style & ~frame);
   ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
   ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
@@ -450,8 +450,7 @@ Result<void> WebView2Window::set_inner_size(LogicalSize size) {
     placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + height;
     ::SetWindowPlacement(hwnd_, &placement);
   } else {
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   normal_size_ = size;
   return ok();
@@ -516,9 +515,8 @@ std::vector<Rect> WebView2Window::monitors() const {
         info.cbSize = sizeof info;
         if (::GetMonitorInfoW(monitor, &info)) {
           const RECT& w = info.rcWork;
-          reinterpret_cast<std::vector<Rect>*>(data)->push_back(
-              Rect{double(w.left), double(w.top), double(w.right - w.left),
-                   double(w.bottom - w.top)});
+          reinterpret_cast<std::vector<Rect>*>(data)->push_back(Rect{
+              double(w.left), double(w.top), double(w.right - w.left), double(w.bottom - w.top)});
         }
         return TRUE;
       },

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     std::ofstream file(partial, std::ios::binary);
     file << out.dump() << '\n';
     file.close();
-    written = file.good() && ::MoveFileExW(partial.c_str(), record.c_str(),
-                                           MOVEFILE_REPLACE_EXISTING) != FALSE;
+    written = file.good() &&
+              ::MoveFileExW(partial.c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
   }
   if (dialog == nullptr) return 1;
   if (argc > 3) {

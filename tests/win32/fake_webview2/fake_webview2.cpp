@@ -63,6 +63,7 @@ LPWSTR co_string(std::string_view s) {
 void record(json entry) {
   static const std::wstring path = env(L"ORVANE_FAKE_WEBVIEW2_RECORD");
   if (path.empty()) return;
+  entry["t"] = ::GetTickCount();
   std::ofstream out(std::filesystem::path(path), std::ios::app | std::ios::binary);
   out << entry.dump() << '\n';
 }
@@ -147,7 +148,9 @@ class Response final
     : public Object<ICoreWebView2WebResourceResponseStub, IID_ICoreWebView2WebResourceResponse> {
  public:
   Response(IStream* content, int status, std::wstring reason, std::wstring headers)
-      : content_(content), status_(status), reason_(std::move(reason)),
+      : content_(content),
+        status_(status),
+        reason_(std::move(reason)),
         headers_(std::move(headers)) {
     if (content_ != nullptr) content_->AddRef();
   }
@@ -202,9 +205,8 @@ class Request final
   std::string uri_;
 };
 
-class ResourceArgs final
-    : public Object<ICoreWebView2WebResourceRequestedEventArgsStub,
-                    IID_ICoreWebView2WebResourceRequestedEventArgs> {
+class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgsStub,
+                                         IID_ICoreWebView2WebResourceRequestedEventArgs> {
  public:
   ResourceArgs(std::string uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context)
       : request_(new Request(std::move(uri))), context_(context) {}
@@ -381,14 +383,14 @@ class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEvent
 
 class Settings final : public Object<ICoreWebView2SettingsStub, IID_ICoreWebView2Settings> {
  public:
-#define FAKE_SETTING(Name)                                          \
-  HRESULT STDMETHODCALLTYPE put_##Name(BOOL v) override {           \
+#define FAKE_SETTING(Name)                                                      \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL v) override {                       \
     record(json{{"event", "setting"}, {"name", #Name}, {"value", v != FALSE}}); \
-    return S_OK;                                                    \
-  }                                                                 \
-  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* v) override {          \
-    *v = TRUE;                                                      \
-    return S_OK;                                                    \
+    return S_OK;                                                                \
+  }                                                                             \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* v) override {                      \
+    *v = TRUE;                                                                  \
+    return S_OK;                                                                \
   }
   FAKE_SETTING(IsScriptEnabled)
   FAKE_SETTING(IsWebMessageEnabled)
@@ -430,8 +432,8 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h)
-      override {
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
     record(json{{"event", "document_script"}, {"script", to_utf8(script)}});
     if (h != nullptr) {
       h->AddRef();
@@ -448,23 +450,24 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR text) override {
-    record(json{{"event", "post_web_message"}, {"json", json::parse(to_utf8(text), nullptr, false)}});
+    record(
+        json{{"event", "post_web_message"}, {"json", json::parse(to_utf8(text), nullptr, false)}});
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
-      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
     filters_.push_back(to_utf8(uri));
     record(json{{"event", "resource_filter"}, {"uri", to_utf8(uri)}, {"context", int(context)}});
     return S_OK;
   }
 
-#define FAKE_EVENT(Name, Handler, member)                                               \
+#define FAKE_EVENT(Name, Handler, member)                                                \
   HRESULT STDMETHODCALLTYPE add_##Name(Handler* h, EventRegistrationToken* t) override { \
-    record(json{{"event", "subscribe"}, {"name", #Name}});                             \
-    return member.add(h, t);                                                            \
-  }                                                                                     \
-  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken t) override {          \
-    return member.remove(t);                                                            \
+    record(json{{"event", "subscribe"}, {"name", #Name}});                               \
+    return member.add(h, t);                                                             \
+  }                                                                                      \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken t) override {           \
+    return member.remove(t);                                                             \
   }
   FAKE_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler, starting_)
   FAKE_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler, frame_starting_)
@@ -487,8 +490,12 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
       const std::size_t asked = starting_.raise(static_cast<ICoreWebView2*>(this), args);
       const bool cancelled = args->cancelled();
       args->Release();
-      record(json{{"event", "navigation_starting"}, {"uri", chain[i]}, {"redirect", i > 0},
-                  {"id", id}, {"asked", asked}, {"cancelled", cancelled}});
+      record(json{{"event", "navigation_starting"},
+                  {"uri", chain[i]},
+                  {"redirect", i > 0},
+                  {"id", id},
+                  {"asked", asked},
+                  {"cancelled", cancelled}});
       if (cancelled) {
         complete(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
         return;
@@ -497,8 +504,10 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     const json served = request(chain.back(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
     source_ = chain.back();
     const bool ok = !served.is_object() || served.value("status", 200) < 400;
-    complete(ok, ok ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                    : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, id);
+    complete(ok,
+             ok ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
+                : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED,
+             id);
   }
 
   // An iframe's navigation: only FrameNavigationStarting.
@@ -507,7 +516,9 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     const std::size_t asked = frame_starting_.raise(static_cast<ICoreWebView2*>(this), args);
     const bool cancelled = args->cancelled();
     args->Release();
-    record(json{{"event", "frame_navigation_starting"}, {"uri", uri}, {"asked", asked},
+    record(json{{"event", "frame_navigation_starting"},
+                {"uri", uri},
+                {"asked", asked},
                 {"cancelled", cancelled}});
   }
 
@@ -535,7 +546,9 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
   void new_window(const std::string& uri) {
     auto* args = new NewWindowArgs(uri);
     new_window_.raise(static_cast<ICoreWebView2*>(this), args);
-    record(json{{"event", "new_window_requested"}, {"uri", uri}, {"handled", args->handled()},
+    record(json{{"event", "new_window_requested"},
+                {"uri", uri},
+                {"handled", args->handled()},
                 {"new_window", args->new_window_set()}});
     args->Release();
   }
@@ -561,8 +574,8 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     auto* args = new CompletedArgs(ok, status, id);
     completed_.raise(static_cast<ICoreWebView2*>(this), args);
     args->Release();
-    record(json{{"event", "navigation_completed"}, {"id", id}, {"success", ok},
-                {"status", int(status)}});
+    record(json{
+        {"event", "navigation_completed"}, {"id", id}, {"success", ok}, {"status", int(status)}});
   }
 
   HWND parent_;
@@ -644,18 +657,19 @@ json window_report(HWND hwnd) {
   int n = ::GetClassNameW(hwnd, cls, 128);
   MINMAXINFO mmi{};
   ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  return json{{"event", "window"},
-              {"class", to_utf8(std::wstring_view(cls, static_cast<std::size_t>(n)))},
-              {"title", window_title(hwnd)},
-              {"visible", ::IsWindowVisible(hwnd) != FALSE},
-              {"maximized", ::IsZoomed(hwnd) != FALSE},
-              {"minimized", ::IsIconic(hwnd) != FALSE},
-              {"foreground", ::GetForegroundWindow() == hwnd},
-              {"has_icon", ::SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0},
-              {"dpi", ::GetDpiForWindow(hwnd)},
-              {"min_track", {mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y}},
-              {"frame", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}},
-              {"client", {client.right, client.bottom}}};
+  return json{
+      {"event", "window"},
+      {"class", to_utf8(std::wstring_view(cls, static_cast<std::size_t>(n)))},
+      {"title", window_title(hwnd)},
+      {"visible", ::IsWindowVisible(hwnd) != FALSE},
+      {"maximized", ::IsZoomed(hwnd) != FALSE},
+      {"minimized", ::IsIconic(hwnd) != FALSE},
+      {"foreground", ::GetForegroundWindow() == hwnd},
+      {"has_icon", ::SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0},
+      {"dpi", ::GetDpiForWindow(hwnd)},
+      {"min_track", {mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y}},
+      {"frame", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}},
+      {"client", {client.right, client.bottom}}};
 }
 
 // One script step; false while it waits.
@@ -751,9 +765,9 @@ class Environment final
     });
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
-      IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
-      ICoreWebView2WebResourceResponse** response) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** response) override {
     *response = new Response(content, status, reason != nullptr ? reason : L"",
                              headers != nullptr ? headers : L"");
     return S_OK;
