@@ -69,15 +69,12 @@ void WebView2Window::connect_navigation_events() {
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   LPWSTR raw = nullptr;
   BOOL redirect = FALSE;
-  UINT64 id = 0;
   if (FAILED(args->get_Uri(&raw))) return args->put_Cancel(TRUE);
   const std::string uri = uri_of(raw);
   (void)args->get_IsRedirected(&redirect);
-  (void)args->get_NavigationId(&id);
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) gate_.load_started();
   if (!gate_.check(uri)) return args->put_Cancel(TRUE);
-  committed_navigation_ = id;
   return S_OK;
 }
 

@@ -112,7 +112,6 @@ class WebView2Window final : public WindowImpl,
   LogicalSize normal_size_;
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
-  UINT64 committed_navigation_ = 0;
   bool opened_ = false;
   bool want_visible_ = true;
   bool focus_on_open_ = true;

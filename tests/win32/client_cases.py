@@ -283,7 +283,10 @@ def case_handover_and_close(wine: Wine, opts):
     expect(len(e.events("create_environment")) == 1, "the second launch made an engine")
     saved = json.loads(wait_for(lambda: read_text(state_file), 10, "the window-state file"))
     print(f"window state: {saved!r}")
-    expect(isinstance(saved, dict) and saved, "empty window-state file")
+    main = saved.get("main", {})
+    # Maximized at creation; the normal bounds are the requested inner size, logical pixels.
+    expect(main.get("maximized") is True and (main.get("width"), main.get("height")) == (1440, 900),
+           f"window state {saved!r}")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
