@@ -13,6 +13,7 @@ Windows machine with the runtime has to show for real.
 """
 
 import argparse
+import faulthandler
 import json
 import shutil
 import sys
@@ -27,6 +28,11 @@ IDENTIFIER = "com.talvernfunded.terminal"
 TITLE = "Talvern Funded"
 START = "http://app.localhost/index.html"
 FATAL = "desktop aplikacija nije mogla da se pokrene: "
+
+
+def say(what):
+    """Progress, so that a case stopped by its deadline shows how far it came."""
+    print(f"{time.strftime('%H:%M:%S')} {what}", flush=True)
 
 
 def shared_display(wine: Wine) -> Display:
@@ -101,11 +107,13 @@ def case_no_runtime(wine: Wine, opts):
     for p in (box, go):
         p.unlink(missing_ok=True)
     display = shared_display(wine)
-    reader = wine.start("dialog_reader.exe", [windows_path(box), "60", windows_path(go)],
+    reader = wine.start("dialog_reader.exe", [windows_path(box), TITLE, "90", windows_path(go)],
                         {"DISPLAY": display.name})
     started = time.monotonic()
     client = wine.start(opts.client, [], {"DISPLAY": display.name}, name="client")
-    wait_for(lambda: read_text(box), 60, "the message box")
+    say("client started")
+    say("waiting for the message box")
+    wait_for(lambda: read_text(box), 100, "the message box")
     # The box is a window the X server sees, with the product's name as its title, and the
     # client's only one.
     x_box = display.wait_window(timeout=20, title=TITLE)
@@ -173,6 +181,7 @@ def case_navigation(wine: Wine, opts):
     display = shared_display(wine)
     e = Engine(wine, opts, display, "navigation", steps)
     client = e.start()
+    say("client started")
     e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "opened", 60,
                  "the window to open")
     win = display.wait_window(timeout=30, title=TITLE)
@@ -180,6 +189,7 @@ def case_navigation(wine: Wine, opts):
     print(f"X11: {win.title!r}, state {sorted(win.state())}")
     display.screenshot(str(wine.logs / "navigation.png"))
     checked.write_text("ok")
+    say("X11 checked; the script goes on")
     rc = wine.wait(client, 90)
     expect(rc == 0, f"exit status {rc}")
 
@@ -244,7 +254,8 @@ TRANSLATED = "https://app.talvernfunded.com/section/item?tab=2&desktop=1"
 def case_handover_and_close(wine: Wine, opts):
     """A second Wine process with a deep link hands it over and ends with 0; the first one's
     engine navigates to the translated URL and the minimized window comes back to the front.
-    Closing the window writes the window-state file."""
+    Closing the window writes the window-state file. A new first instance with the link starts
+    at the translated URL, in the saved state."""
     state_file = roaming(wine) / ".window-state.json"
     state_file.unlink(missing_ok=True)
     steps = [
@@ -262,9 +273,11 @@ def case_handover_and_close(wine: Wine, opts):
     display = shared_display(wine)
     e = Engine(wine, opts, display, "handover", steps)
     first = e.start(name="first")
+    say("first instance started")
     e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "minimized", 60,
                  "the window to be minimized")
     started = time.monotonic()
+    say("starting the second launch")
     second = e.start([LINK], name="second")
     rc2 = wine.wait(second, 30)
     handed = time.monotonic() - started
@@ -288,6 +301,19 @@ def case_handover_and_close(wine: Wine, opts):
     expect(main.get("maximized") is True and (main.get("width"), main.get("height")) == (1440, 900),
            f"window state {saved!r}")
 
+    again = Engine(wine, opts, display, "relaunch", [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "started"},
+        {"do": "close"},
+    ])
+    rc = wine.wait(again.start([LINK]), 60)
+    expect(rc == 0, f"the relaunch exited {rc}")
+    navigates = [n["uri"] for n in again.events("navigate")]
+    expect(navigates == [TRANSLATED], f"a launch with the link navigated to {navigates!r}")
+    started = again.events("window")[0]
+    expect(started["maximized"] and started["visible"], f"not restored maximized: {started!r}")
+
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
@@ -301,6 +327,8 @@ def main():
     ap.add_argument("--page", required=True)
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
+    # Before ctest's deadline: where the case waits, instead of a silent kill.
+    faulthandler.dump_traceback_later(170, exit=True)
     wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
     try:
         CASES[a.case](wine, a)

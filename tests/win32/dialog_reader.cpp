@@ -1,8 +1,9 @@
-// Waits for a message box (a top-level dialog of class #32770) to appear, records its title, its
+// Waits for a message box (a top-level dialog of class #32770 with the given title; Wine shows
+// dialogs of its own while a prefix is updated) to appear, records its title, its
 // texts and the other top-level windows of the process that shows it, as JSON in the file named
 // by its first argument, then (once the file named by the third argument exists, when given)
 // dismisses it as a user would with its OK button.
-//   dialog_reader.exe <record> [seconds [go-file]]
+//   dialog_reader.exe <record> <title> [seconds [go-file]]
 #include <windows.h>
 
 #include <cstdlib>
@@ -32,28 +33,33 @@ std::string class_of(HWND w) {
   return to_utf8(std::wstring_view(buf, static_cast<std::size_t>(n)));
 }
 
-HWND find_dialog() {
-  HWND found = nullptr;
+HWND find_dialog(const std::string& title) {
+  struct Search {
+    const std::string& title;
+    HWND found = nullptr;
+  } search{title};
   ::EnumWindows(
-      [](HWND w, LPARAM out) -> BOOL {
-        if (class_of(w) == "#32770" && ::IsWindowVisible(w)) {
-          *reinterpret_cast<HWND*>(out) = w;
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (class_of(w) == "#32770" && ::IsWindowVisible(w) && text_of(w) == s->title) {
+          s->found = w;
           return FALSE;
         }
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 64;
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+  if (argc < 3) return 64;
+  const std::string title = argv[2];
+  const int seconds = argc > 3 ? std::atoi(argv[3]) : 30;
   HWND dialog = nullptr;
   for (int i = 0; i < seconds * 20 && dialog == nullptr; ++i) {
-    dialog = find_dialog();
+    dialog = find_dialog(title);
     if (dialog == nullptr) ::Sleep(50);
   }
   nlohmann::json out;
@@ -95,8 +101,8 @@ int main(int argc, char** argv) {
               ::MoveFileExW(partial.c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
   }
   if (dialog == nullptr) return 1;
-  if (argc > 3) {
-    const std::filesystem::path go(to_utf16(argv[3]));
+  if (argc > 4) {
+    const std::filesystem::path go(to_utf16(argv[4]));
     std::error_code ec;
     for (int i = 0; i < seconds * 20 && !std::filesystem::exists(go, ec); ++i) ::Sleep(50);
   }
