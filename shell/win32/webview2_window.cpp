@@ -449,10 +449,13 @@ Result<void> WebView2Window::set_inner_size(LogicalSize size) {
     placement.rcNormalPosition.right = placement.rcNormalPosition.left + width;
     placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + height;
     ::SetWindowPlacement(hwnd_, &placement);
+    normal_size_ = size;
   } else {
+    // The system may give less than asked (never more than the screen): what it gave is the
+    // normal size.
     ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    remember_normal_bounds();
   }
-  normal_size_ = size;
   return ok();
 }
 
@@ -467,10 +470,11 @@ Result<void> WebView2Window::set_position(LogicalPosition position) {
     const LONG w = r.right - r.left, h = r.bottom - r.top;
     r = RECT{x, y, x + w, y + h};
     ::SetWindowPlacement(hwnd_, &placement);
+    normal_position_ = position;
   } else {
     ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    remember_normal_bounds();
   }
-  normal_position_ = position;
   return ok();
 }
 

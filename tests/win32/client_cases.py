@@ -315,6 +315,46 @@ def case_handover_and_close(wine: Wine, opts):
     expect(started["maximized"] and started["visible"], f"not restored maximized: {started!r}")
 
 
+def set_dpi(wine: Wine, dpi: int):
+    rc = wine.run("reg", ["add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                          "REG_DWORD", "/d", str(dpi), "/f"], name=f"dpi-{dpi}")
+    expect(rc == 0, f"setting {dpi} dpi: exit {rc}")
+
+
+def case_high_dpi(wine: Wine, opts):
+    """At 150 % (144 dpi) the minimum size is 1000 x 640 logical pixels of client area, so
+    1500 x 960 device pixels plus the frame, and the window-state file holds logical pixels: the
+    restored client area the system gave (the asked 1440 x 900 does not fit the screen), / 1.5."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    display = shared_display(wine)
+    set_dpi(wine, 144)
+    try:
+        e = Engine(wine, opts, display, "high_dpi", [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "opened"},
+            {"do": "close"},
+        ])
+        rc = wine.wait(e.start(), 60)
+    finally:
+        set_dpi(wine, 96)
+    expect(rc == 0, f"exit status {rc}")
+    created = e.events("create_controller")[0]["parent"]
+    opened = e.events("window")[0]
+    print(f"created {created!r}\nopened {opened!r}")
+    expect(created["dpi"] == 144 and opened["dpi"] == 144, "not at 144 dpi")
+    frame_w = created["frame"][2] - created["client"][0]
+    frame_h = created["frame"][3] - created["client"][1]
+    expect(opened["min_track"] == [1500 + frame_w, 960 + frame_h],
+           f"minimum track size {opened['min_track']!r}, frame {frame_w} x {frame_h}")
+    expect(opened["maximized"], "not maximized")
+    saved = json.loads(wait_for(lambda: read_text(state_file), 10, "the window-state file"))["main"]
+    want = (round(created["client"][0] / 1.5), round(created["client"][1] / 1.5))
+    expect((round(saved["width"]), round(saved["height"])) == want,
+           f"saved {saved!r}, want the logical size {want!r}")
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
