@@ -249,13 +249,16 @@ def case_navigation(wine: Wine, opts):
 
 LINK = "talvernfunded://section/item?tab=2"
 TRANSLATED = "https://app.talvernfunded.com/section/item?tab=2&desktop=1"
+# Outside any ANSI code page: only the wide command line keeps it.
+WIDE_LINK = "talvernfunded://section?q=日本"
+WIDE_TRANSLATED = "https://app.talvernfunded.com/section?q=%E6%97%A5%E6%9C%AC&desktop=1"
 
 
 def case_handover_and_close(wine: Wine, opts):
     """A second Wine process with a deep link hands it over and ends with 0; the first one's
     engine navigates to the translated URL and the minimized window comes back to the front.
-    Closing the window writes the window-state file. A new first instance with the link starts
-    at the translated URL, in the saved state."""
+    Closing the window writes the window-state file. A new first instance with a link (one with
+    non-ASCII characters) starts at its translated URL, in the saved state."""
     state_file = roaming(wine) / ".window-state.json"
     state_file.unlink(missing_ok=True)
     steps = [
@@ -307,10 +310,10 @@ def case_handover_and_close(wine: Wine, opts):
         {"do": "report", "name": "started"},
         {"do": "close"},
     ])
-    rc = wine.wait(again.start([LINK]), 60)
+    rc = wine.wait(again.start([WIDE_LINK]), 60)
     expect(rc == 0, f"the relaunch exited {rc}")
     navigates = [n["uri"] for n in again.events("navigate")]
-    expect(navigates == [TRANSLATED], f"a launch with the link navigated to {navigates!r}")
+    expect(navigates == [WIDE_TRANSLATED], f"a launch with the link navigated to {navigates!r}")
     started = again.events("window")[0]
     expect(started["maximized"] and started["visible"], f"not restored maximized: {started!r}")
 
