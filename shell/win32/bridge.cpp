@@ -26,7 +26,7 @@ void WebView2Window::install_bridge() {
   std::string page = kPageScriptHead;
   if (state_.config.with_global_api) page += kPageScriptGlobalApi;
   page += kPageScriptTail;
-  (void)add_init_script(page);
+  (void)add_document_script(page);
   EventRegistrationToken token{};
   view_->add_WebMessageReceived(
       make_handler<ICoreWebView2WebMessageReceivedEventHandler>(

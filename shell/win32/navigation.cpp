@@ -6,12 +6,15 @@
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
 // - permission requests: refused (the program grants none);
-// - a render process that died: reloaded, at most once in 5 s.
+// - a render process that died: reloaded, at most once in 5 s; the browser process that died:
+//   a new environment and controller in the same window, showing the last document again.
 #include <chrono>
 
+#include "../src/app_state.h"
 #include "../src/web_urls.h"
 #include "shell/open_external.h"
 #include "utf16.h"
+#include "webview2_backend.h"
 #include "webview2_window.h"
 
 namespace shell::win32 {
@@ -83,7 +86,12 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   (void)args->get_IsSuccess(&success);
   // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
   // the view stays on its document. A new document ends the listeners of the previous one.
-  if (success) end_page_listeners();
+  if (success) {
+    end_page_listeners();
+    if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
+      last_document_ = shown.value();
+    }
+  }
   gate_.load_ended();
   return S_OK;
 }
@@ -101,6 +109,17 @@ HRESULT WebView2Window::on_new_window_requested(ICoreWebView2NewWindowRequestedE
 HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   (void)args->get_ProcessFailedKind(&kind);
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+    // Not inside the engine's own callback: the objects it runs on are about to go.
+    if (!restarting_) {
+      restarting_ = true;
+      std::weak_ptr<WebView2Window> weak = weak_from_this();
+      state_.post([weak] {
+        if (auto self = weak.lock(); self && self->alive()) self->restart_engine();
+      });
+    }
+    return S_OK;
+  }
   if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
       kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
     return S_OK;
@@ -112,6 +131,19 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
   last_crash_reload_ = now;
   if (view_) view_->Reload();
   return S_OK;
+}
+
+void WebView2Window::restart_engine() {
+  restarting_ = false;
+  if (controller_) controller_->Close();
+  controller_.reset();
+  view_.reset();
+  ICoreWebView2Environment* environment = backend_->restart_environment();
+  if (environment == nullptr) return;  // the window stays, empty
+  environment_ = ComPtr(environment);
+  if (!create_controller(environment)) return;
+  end_page_listeners();
+  if (auto url = parse_url(last_document_)) (void)navigate(*url);
 }
 
 }  // namespace shell::win32

@@ -46,10 +46,10 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
       state.config.identifier.empty() ? std::string("shell") : state.config.identifier;
   auto local = known_folder_path(FOLDERID_LocalAppData);
   if (!local) return Error{"cannot find the local application-data folder"};
-  const std::wstring data = *local + L"\\" + to_utf16(id) + L"\\EBWebView";
+  data_folder_ = *local + L"\\" + to_utf16(id) + L"\\EBWebView";
 
   EnvironmentError error;
-  environment_ = create_environment(data, error);
+  environment_ = create_environment(data_folder_, error);
   if (!environment_) {
     if (error.runtime_missing) {
       show_runtime_missing_message(state.config.product_name.empty() ? id
@@ -58,6 +58,12 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
     return Error{error.message};
   }
   return ok();
+}
+
+ICoreWebView2Environment* WebView2Backend::restart_environment() {
+  EnvironmentError error;
+  environment_ = create_environment(data_folder_, error);
+  return environment_.get();
 }
 
 Result<std::shared_ptr<WindowImpl>> WebView2Backend::create_window(AppState& state,

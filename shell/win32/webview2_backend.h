@@ -21,9 +21,12 @@ class WebView2Backend final : public Backend {
   bool on_main_thread() const override;
 
   ICoreWebView2Environment* environment() const { return environment_.get(); }
+  // A new environment after the engine's browser process ended; nullptr when none can be made.
+  ICoreWebView2Environment* restart_environment();
 
  private:
   ComPtr<ICoreWebView2Environment> environment_;
+  std::wstring data_folder_;
   AppState* state_ = nullptr;
   bool quit_requested_ = false;
   bool com_ = false;

@@ -141,6 +141,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   }
   if (options.fullscreen) (void)set_fullscreen(true);
+  backend_ = &backend;
   environment_ = ComPtr(backend.environment());
   return create_controller(backend.environment());
 }
@@ -187,8 +188,7 @@ void WebView2Window::configure_web_view() {
   serve_builtin_content(environment_.get());
   connect_navigation_events();
   install_bridge();
-  for (const std::string& script : pending_scripts_) (void)add_init_script(script);
-  pending_scripts_.clear();
+  for (const std::string& script : init_scripts_) (void)add_document_script(script);
 }
 
 double WebView2Window::scale() const {
@@ -531,10 +531,11 @@ std::vector<Rect> WebView2Window::monitors() const {
 }
 
 Result<void> WebView2Window::add_init_script(const std::string& source) {
-  if (!view_) {
-    pending_scripts_.push_back(source);
-    return ok();
-  }
+  init_scripts_.push_back(source);
+  return view_ ? add_document_script(source) : ok();
+}
+
+Result<void> WebView2Window::add_document_script(const std::string& source) {
   HRESULT hr = view_->AddScriptToExecuteOnDocumentCreated(to_utf16(source).c_str(), nullptr);
   if (FAILED(hr)) return Error{"cannot add the script: " + system_error_text(hr)};
   return ok();

@@ -71,7 +71,9 @@ class WebView2Window final : public WindowImpl,
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
   Result<void> create_controller(ICoreWebView2Environment* environment);
+  void restart_engine();
   void configure_web_view();
+  Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;
   void emit(WindowEventKind kind);
@@ -94,6 +96,7 @@ class WebView2Window final : public WindowImpl,
   void serve_builtin_content(ICoreWebView2Environment* environment);
 
   AppState& state_;
+  WebView2Backend* backend_ = nullptr;
   std::string label_;
   std::string title_;
   HWND hwnd_ = nullptr;
@@ -105,8 +108,8 @@ class WebView2Window final : public WindowImpl,
   std::optional<LogicalSize> min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;
-  // Scripts for every document, kept to be added when the web view exists.
-  std::vector<std::string> pending_scripts_;
+  // Scripts for every document, added again to a web view made after an engine restart.
+  std::vector<std::string> init_scripts_;
   // The bounds outside maximized, minimized and full-screen states, logical pixels.
   LogicalPosition normal_position_;
   LogicalSize normal_size_;
@@ -116,6 +119,9 @@ class WebView2Window final : public WindowImpl,
   bool want_visible_ = true;
   bool focus_on_open_ = true;
   bool maximize_on_open_ = false;
+  // The last document the main frame showed, to show again after an engine restart.
+  std::string last_document_;
+  bool restarting_ = false;
   bool crash_reloaded_ = false;
   std::chrono::steady_clock::time_point last_crash_reload_{};
 };

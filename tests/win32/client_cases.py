@@ -358,6 +358,41 @@ def case_high_dpi(wine: Wine, opts):
            f"saved {saved!r}, want the logical size {want!r}")
 
 
+def case_engine_failures(wine: Wine, opts):
+    """A render process that dies is reloaded, but not again within 5 s; when the browser
+    process dies the window gets a new environment and controller, set up as the first (bridge
+    script, filter, host objects off) and showing the last document again."""
+    display = shared_display(wine)
+    e = Engine(wine, opts, display, "engine_failures", [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 200},
+        {"do": "process_failed", "kind": "render"},
+        {"do": "process_failed", "kind": "render"},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "restarted"},
+        {"do": "close"},
+    ])
+    rc = wine.wait(e.start(), 60)
+    expect(rc == 0, f"exit status {rc}")
+    expect(len(e.events("reload")) == 1, f"reloads {e.events('reload')!r}")
+    expect(len(e.events("create_environment")) == 2, "no second environment")
+    expect(len(e.events("create_controller")) == 2, "no second controller")
+    navigates = [n["uri"] for n in e.events("navigate")]
+    expect(navigates == [START, START], f"navigations {navigates!r}")
+    scripts = [r for r in e.events("document_script") if "__orvane_bridge__" in r["script"]]
+    expect(len(scripts) == 2, f"bridge scripts added {len(scripts)} times")
+    expect(len(e.events("resource_filter")) == 2, "the built-in host was not served again")
+    hosts = [r for r in e.events("setting") if r["name"] == "AreHostObjectsAllowed"]
+    expect([r["value"] for r in hosts] == [False, False], f"host objects {hosts!r}")
+    served = [r for r in e.events("resource_request") if r["uri"] == START]
+    expect(len(served) == 2 and all(r["response"]["status"] == 200 for r in served),
+           "the start page was not served again")
+    after = e.events("window")[0]
+    expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

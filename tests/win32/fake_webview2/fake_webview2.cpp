@@ -381,6 +381,19 @@ class PermissionArgs final : public Object<ICoreWebView2PermissionRequestedEvent
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
 };
 
+class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgsStub,
+                                              IID_ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* k) override {
+    *k = kind_;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
 class Settings final : public Object<ICoreWebView2SettingsStub, IID_ICoreWebView2Settings> {
  public:
 #define FAKE_SETTING(Name)                                                      \
@@ -560,6 +573,13 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     record(json{{"event", "web_message_sent"}, {"source", source}, {"asked", asked}});
   }
 
+  void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    auto* args = new ProcessFailedArgs(kind);
+    const std::size_t asked = process_failed_.raise(static_cast<ICoreWebView2*>(this), args);
+    args->Release();
+    record(json{{"event", "process_failed"}, {"kind", int(kind)}, {"asked", asked}});
+  }
+
   void permission() {
     auto* args = new PermissionArgs();
     permissions_.raise(static_cast<ICoreWebView2*>(this), args);
@@ -711,6 +731,10 @@ bool run_step(const json& step) {
     view->message(step.value("source", ""), step["json"].dump());
   } else if (what == "permission") {
     view->permission();
+  } else if (what == "process_failed") {
+    view->process_failed(step.value("kind", "render") == "browser"
+                             ? COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED
+                             : COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
   } else if (what == "minimize") {
     ::ShowWindow(parent, SW_MINIMIZE);
   } else if (what == "report") {
@@ -788,8 +812,11 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
               {"browser_folder", browser_folder != nullptr ? to_utf8(browser_folder) : ""},
               {"user_data_folder", user_data_folder != nullptr ? to_utf8(user_data_folder) : ""},
               {"options", options != nullptr}});
-  load_script();
-  engine().timer = ::SetTimer(nullptr, 0, 10, &tick);
+  // Once per process: a client that restarts the engine makes a second environment.
+  if (engine().timer == 0) {
+    load_script();
+    engine().timer = ::SetTimer(nullptr, 0, 10, &tick);
+  }
   handler->AddRef();
   post([handler] {
     auto* environment = new Environment();
