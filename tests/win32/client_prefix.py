@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Wine prefix and the X display of the Windows client's tests:
 
-    client_prefix.py setup <state-dir>     Xvfb with openbox, then a fresh prefix whose wineserver
+    client_prefix.py setup <state-dir> <desktop_keeper.exe>
+                                           Xvfb with openbox, then a fresh prefix whose wineserver
                                            and desktop process use that display and stay up
     client_prefix.py cleanup <state-dir>   stops the wineserver and the display, removes the prefix
 
@@ -39,7 +40,7 @@ def run(argv, env, log: Path, timeout):
                               timeout=timeout).returncode
 
 
-def setup(state: Path):
+def setup(state: Path, keeper: str):
     cleanup(state)
     for d in ("prefix", "home", "tmp", "logs"):
         (state / d).mkdir(parents=True, exist_ok=True)
@@ -50,10 +51,14 @@ def setup(state: Path):
     env = wine_env(state, display.name)
     run(["wineserver", "-p60"], env, state / "logs/wineserver.log", 30)
     rc = run(["wineboot", "--init"], env, state / "logs/wineboot.log", 150)
+    # Wine ends the desktop's process when no program uses the desktop; a new one takes ~10 s.
+    with open(state / "logs/desktop_keeper.log", "wb") as out:
+        subprocess.Popen(["wine", keeper, "900"], env=env, stdin=subprocess.DEVNULL, stdout=out,
+                         stderr=out, start_new_session=True)
     return rc
 
 
-def cleanup(state: Path):
+def cleanup(state: Path, *_):
     if (state / "prefix").is_dir():
         env = wine_env(state)
         subprocess.run(["wineserver", "-k"], env=env, stdin=subprocess.DEVNULL,
@@ -75,4 +80,4 @@ def cleanup(state: Path):
 
 if __name__ == "__main__":
     action, where = sys.argv[1], Path(sys.argv[2]).resolve()
-    sys.exit({"setup": setup, "cleanup": cleanup}[action](where))
+    sys.exit({"setup": setup, "cleanup": cleanup}[action](where, *sys.argv[3:]))
