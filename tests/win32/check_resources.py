@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the executable's resources back from Linux, with icoutils and pefile, and checks them:
 
-    check_resources.py <exe> <icon.ico> <manifest>
+    check_resources.py <exe> <icon.ico> <manifest> [<dll that must not be imported>...]
 
 - subsystem GUI, main-thread stack 1 MiB;
 - icon group 32512: six 32-bit PNG images, 32, 16, 24, 48, 64 and 256 px, in that order, the
@@ -156,6 +156,10 @@ def check_manifest(res, manifest_file):
 def main():
     exe, icon_file, manifest_file = sys.argv[1:4]
     pe = pefile.PE(exe)
+    # DLLs loaded at run time only (LoadLibraryExW), never by the system loader at start.
+    imported = {e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+    for dll in sys.argv[4:]:
+        check(dll.lower() not in imported, f"{dll} is in the import table")
     subsystem = pe.OPTIONAL_HEADER.Subsystem
     check(subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
           f"subsystem {subsystem}, want GUI")

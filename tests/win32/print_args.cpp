@@ -1,6 +1,7 @@
 // Stands in for the client as the handler of a URL scheme or of the browser schemes: records the
 // arguments it was started with, split as the client splits them, and what the client's launch
-// check makes of them, as JSON in the file named by ORVANE_ARGS_RECORD.
+// check makes of them, as JSON in the file named by ORVANE_ARGS_RECORD, or in a new file of the
+// folder named by ORVANE_ARGS_RECORD_DIR (one file a launch, so launches can be counted).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,20 @@
 #include "win32/process.h"
 #include "win32/utf16.h"
 
+std::wstring variable(const wchar_t* name) {
+  const DWORD n = ::GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  value.resize(::GetEnvironmentVariableW(name, value.data(), n));
+  return value;
+}
+
 int main() {
-  const DWORD n = ::GetEnvironmentVariableW(L"ORVANE_ARGS_RECORD", nullptr, 0);
-  if (n == 0) return 2;
-  std::wstring record(n, L'\0');
-  record.resize(::GetEnvironmentVariableW(L"ORVANE_ARGS_RECORD", record.data(), n));
+  std::wstring record = variable(L"ORVANE_ARGS_RECORD");
+  if (const std::wstring dir = variable(L"ORVANE_ARGS_RECORD_DIR"); !dir.empty()) {
+    record = dir + L"\\launch-" + std::to_wstring(::GetCurrentProcessId()) + L".json";
+  }
+  if (record.empty()) return 2;
 
   const std::vector<std::string> args = shell::win32::process_arguments();
   const std::vector<std::string> schemes{"talvernfunded"};

@@ -10,8 +10,19 @@ namespace {
 
 using namespace commands;
 
+// Paths from and to UTF-8 text. A narrow path is in the ANSI code page on Windows, which loses
+// every character outside it (a user name with "ü" in a code page without it).
+std::filesystem::path utf8_path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8_text(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string app_dir(const CommandContext& ctx, const std::string& base) {
-  return (std::filesystem::path(base) / ctx.app.config().identifier).string();
+  return utf8_text(utf8_path(base) / utf8_path(ctx.app.config().identifier));
 }
 
 }  // namespace
@@ -35,8 +46,8 @@ CommandModule path_commands() {
     Result<std::vector<std::string>> parts = arg<std::vector<std::string>>(args, "paths");
     if (!parts) return parts.error();
     std::filesystem::path joined;
-    for (const std::string& p : parts.value()) joined /= p;
-    return json(joined.string());
+    for (const std::string& p : parts.value()) joined /= utf8_path(p);
+    return json(utf8_text(joined));
   });
   return std::move(m).take();
 }

@@ -1,0 +1,49 @@
+# The Edge WebView2 SDK, a build input like ada: any unpacked copy of the NuGet package
+# Microsoft.Web.WebView2 1.0.1150.38 (its own layout), named by ORVANE_WEBVIEW2_SDK. Nothing of
+# it is committed. The files the build uses are checked against their SHA-256; a mismatch stops
+# the configuration. Without the folder the Windows client is not built (the Windows services
+# and their tests still are) and ORVANE_WEBVIEW2_SDK_FOUND is false.
+#
+# Provides orvane::webview2_headers (WebView2.h, with the EventToken.h that MinGW lacks) and
+# ORVANE_WEBVIEW2_LOADER, the x64 WebView2Loader.dll that ships beside the executable.
+set(ORVANE_WEBVIEW2_SDK "" CACHE PATH
+    "Unpacked Microsoft.Web.WebView2 1.0.1150.38 package (the folder holding build/native)")
+set(ORVANE_WEBVIEW2_SDK_FOUND FALSE)
+if(ORVANE_WEBVIEW2_SDK STREQUAL "" OR NOT EXISTS "${ORVANE_WEBVIEW2_SDK}/build/native/include")
+  message(WARNING "WebView2 SDK not found (ORVANE_WEBVIEW2_SDK=\"${ORVANE_WEBVIEW2_SDK}\"): the "
+                  "Windows client orvane-trader.exe and its tests are skipped; the Windows "
+                  "services are still built and tested.")
+  return()
+endif()
+
+set(_wv2_files
+  "build/native/include/WebView2.h"
+  56f028e9035647b651032b743593fec7c3646afcc583a0c127f724e912d9138b
+  "build/native/x64/WebView2Loader.dll"
+  184574b9c36b044888644fc1f2b19176e0e76ccc3ddd2f0a5f0d618c88661f86)
+while(_wv2_files)
+  list(POP_FRONT _wv2_files _file _want)
+  set(_path "${ORVANE_WEBVIEW2_SDK}/${_file}")
+  if(NOT EXISTS "${_path}")
+    message(FATAL_ERROR "WebView2 SDK: ${_path} is missing; ORVANE_WEBVIEW2_SDK must name an "
+                        "unpacked Microsoft.Web.WebView2 1.0.1150.38 package")
+  endif()
+  file(SHA256 "${_path}" _got)
+  if(NOT _got STREQUAL _want)
+    message(FATAL_ERROR "WebView2 SDK: SHA-256 mismatch for ${_path} (${_got}, expected "
+                        "${_want}); this is not the file of Microsoft.Web.WebView2 1.0.1150.38")
+  endif()
+endwhile()
+set(ORVANE_WEBVIEW2_LOADER "${ORVANE_WEBVIEW2_SDK}/build/native/x64/WebView2Loader.dll")
+
+# WebView2.h includes "EventToken.h"; MinGW has it as <eventtoken.h>.
+set(_shim "${PROJECT_BINARY_DIR}/webview2-shim")
+file(WRITE "${_shim}/EventToken.h.new" "#pragma once\n#include <eventtoken.h>\n")
+file(COPY_FILE "${_shim}/EventToken.h.new" "${_shim}/EventToken.h" ONLY_IF_DIFFERENT)
+add_library(orvane_webview2_headers INTERFACE)
+# SYSTEM: the generated header is not ours to hold to our warnings.
+target_include_directories(orvane_webview2_headers SYSTEM INTERFACE
+  "${ORVANE_WEBVIEW2_SDK}/build/native/include" "${_shim}")
+add_library(orvane::webview2_headers ALIAS orvane_webview2_headers)
+set(ORVANE_WEBVIEW2_SDK_FOUND TRUE)
+message(STATUS "WebView2 SDK: ${ORVANE_WEBVIEW2_SDK} (checked)")

@@ -1,0 +1,149 @@
+// Navigation of the web view. Who handles what:
+// - main-frame navigations: NavigationStarting fires for the main frame only, once when the
+//   navigation starts and again for each server redirect (same navigation id). Every one goes
+//   through MainFrameGate; a refused one is cancelled there, before its request is made;
+// - iframe navigations: nobody (they raise FrameNavigationStarting, which we do not subscribe to);
+// - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
+//   engine window; http, https, mailto and tel go to the user's default handler;
+// - permission requests: refused (the program grants none);
+// - a render process that died: reloaded, at most once in 5 s; the browser process that died:
+//   a new environment and controller in the same window, showing the last document again.
+#include <chrono>
+
+#include "../src/app_state.h"
+#include "../src/web_urls.h"
+#include "open_external.h"
+#include "win32/utf16.h"
+#include "webview2_backend.h"
+#include "webview2_window.h"
+
+namespace shell::win32 {
+namespace {
+
+constexpr auto kCrashReloadGap = std::chrono::seconds(5);
+
+std::string uri_of(LPWSTR uri) { return to_utf8(take_co_string(uri)); }
+
+}  // namespace
+
+void WebView2Window::connect_navigation_events() {
+  EventRegistrationToken token{};
+  view_->add_NavigationStarting(
+      make_handler<ICoreWebView2NavigationStartingEventHandler>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            return on_navigation_starting(args);
+          })
+          .get(),
+      &token);
+  view_->add_NavigationCompleted(
+      make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+          IID_ICoreWebView2NavigationCompletedEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+            return on_navigation_completed(args);
+          })
+          .get(),
+      &token);
+  view_->add_NewWindowRequested(
+      make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+          IID_ICoreWebView2NewWindowRequestedEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            return on_new_window_requested(args);
+          })
+          .get(),
+      &token);
+  view_->add_ProcessFailed(make_handler<ICoreWebView2ProcessFailedEventHandler>(
+                               IID_ICoreWebView2ProcessFailedEventHandler,
+                               [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                 return on_process_failed(args);
+                               })
+                               .get(),
+                           &token);
+  view_->add_PermissionRequested(
+      make_handler<ICoreWebView2PermissionRequestedEventHandler>(
+          IID_ICoreWebView2PermissionRequestedEventHandler,
+          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) -> HRESULT {
+            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+          })
+          .get(),
+      &token);
+}
+
+HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
+  LPWSTR raw = nullptr;
+  BOOL redirect = FALSE;
+  if (FAILED(args->get_Uri(&raw))) return args->put_Cancel(TRUE);
+  const std::string uri = uri_of(raw);
+  (void)args->get_IsRedirected(&redirect);
+  // A redirect continues its navigation; anything else starts one.
+  if (!redirect) gate_.load_started();
+  if (!gate_.check(uri)) return args->put_Cancel(TRUE);
+  return S_OK;
+}
+
+HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
+  BOOL success = FALSE;
+  (void)args->get_IsSuccess(&success);
+  // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
+  // the view stays on its document. A new document ends the listeners of the previous one.
+  if (success) {
+    end_page_listeners();
+    if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
+      last_document_ = shown.value();
+    }
+  }
+  gate_.load_ended();
+  return S_OK;
+}
+
+HRESULT WebView2Window::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  // Handled without a new window: the engine opens none.
+  (void)args->put_Handled(TRUE);
+  LPWSTR raw = nullptr;
+  if (SUCCEEDED(args->get_Uri(&raw))) {
+    if (auto target = external_open_target(uri_of(raw))) (void)open_with_default_handler(*target);
+  }
+  return S_OK;
+}
+
+HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  (void)args->get_ProcessFailedKind(&kind);
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+    // Not inside the engine's own callback: the objects it runs on are about to go.
+    if (!restarting_) {
+      restarting_ = true;
+      std::weak_ptr<WebView2Window> weak = weak_from_this();
+      state_.post([weak] {
+        if (auto self = weak.lock(); self && self->alive()) self->restart_engine();
+      });
+    }
+    return S_OK;
+  }
+  if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
+      kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+    return S_OK;
+  }
+  // A page that kills its process at once is left alone.
+  const auto now = std::chrono::steady_clock::now();
+  if (crash_reloaded_ && now - last_crash_reload_ < kCrashReloadGap) return S_OK;
+  crash_reloaded_ = true;
+  last_crash_reload_ = now;
+  if (view_) view_->Reload();
+  return S_OK;
+}
+
+void WebView2Window::restart_engine() {
+  restarting_ = false;
+  if (controller_) controller_->Close();
+  controller_.reset();
+  view_.reset();
+  ICoreWebView2Environment* environment = backend_->restart_environment();
+  if (environment == nullptr) return;  // the window stays, empty
+  environment_ = ComPtr(environment);
+  if (!create_controller(environment)) return;
+  end_page_listeners();
+  if (auto url = parse_url(last_document_)) (void)navigate(*url);
+}
+
+}  // namespace shell::win32

@@ -1,0 +1,544 @@
+#include "webview2_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "../src/app_state.h"
+#include "builtin_host.h"
+#include "win32/system_error.h"
+#include "win32/utf16.h"
+#include "webview2_backend.h"
+
+namespace shell::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"OrvaneTraderWindow";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = 0;
+
+int px(double logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+// The default icon from RGBA pixels, or nullptr.
+HICON icon_of(const RgbaImage& image) {
+  const std::size_t expected = std::size_t{image.width} * image.height * 4;
+  if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return nullptr;
+  BITMAPV5HEADER header{};
+  header.bV5Size = sizeof header;
+  header.bV5Width = static_cast<LONG>(image.width);
+  header.bV5Height = -static_cast<LONG>(image.height);  // top-down, as the pixels are
+  header.bV5Planes = 1;
+  header.bV5BitCount = 32;
+  header.bV5Compression = BI_BITFIELDS;
+  header.bV5RedMask = 0x00FF0000;
+  header.bV5GreenMask = 0x0000FF00;
+  header.bV5BlueMask = 0x000000FF;
+  header.bV5AlphaMask = 0xFF000000;
+  void* bits = nullptr;
+  HDC dc = ::GetDC(nullptr);
+  HBITMAP color = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, dc);
+  if (color == nullptr) return nullptr;
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (std::size_t i = 0; i < expected; i += 4) {  // RGBA → BGRA
+    out[i] = image.rgba[i + 2];
+    out[i + 1] = image.rgba[i + 1];
+    out[i + 2] = image.rgba[i];
+    out[i + 3] = image.rgba[i + 3];
+  }
+  HBITMAP mask =
+      ::CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, nullptr);
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmColor = color;
+  info.hbmMask = mask;
+  HICON icon = ::CreateIconIndirect(&info);
+  ::DeleteObject(color);
+  ::DeleteObject(mask);
+  return icon;
+}
+
+bool register_window_class() {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ::DefWindowProcW;  // replaced per window at WM_NCCREATE
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The executable's icon group 32512 until the window's own is set.
+    wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(32512));
+    wc.lpszClassName = kWindowClass;
+    return ::RegisterClassExW(&wc) != 0;
+  }();
+  return registered;
+}
+
+// The frame's extra size around a client area at `dpi`.
+SIZE frame_extra(DWORD style, UINT dpi) {
+  RECT r{0, 0, 0, 0};
+  ::AdjustWindowRectExForDpi(&r, style, FALSE, kExStyle, dpi);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+Result<std::shared_ptr<WindowImpl>> WebView2Window::create(AppState& state,
+                                                           WebView2Backend& backend,
+                                                           const WindowOptions& options) {
+  auto window = std::make_shared<WebView2Window>(state, options);
+  if (Result<void> built = window->build(backend, options); !built) return built.error();
+  return std::shared_ptr<WindowImpl>(window);
+}
+
+WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
+    : state_(state),
+      label_(options.label),
+      title_(options.title),
+      gate_(options.navigation_hook),
+      min_size_(options.min_inner_size),
+      normal_position_(options.position.value_or(LogicalPosition{})),
+      normal_size_(options.inner_size),
+      want_visible_(options.visible),
+      focus_on_open_(options.focused),
+      maximize_on_open_(options.maximized) {}
+
+WebView2Window::~WebView2Window() {
+  end_page_listeners();
+  if (controller_) controller_->Close();
+  if (hwnd_ != nullptr) {
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    ::DestroyWindow(hwnd_);
+  }
+  if (icon_ != nullptr) ::DestroyIcon(icon_);
+}
+
+Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions& options) {
+  if (!register_window_class()) return Error{"cannot register the window class"};
+  DWORD style = kStyle;
+  if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (!options.decorations) style &= ~(WS_CAPTION | WS_THICKFRAME);
+  const std::wstring title = to_utf16(title_);
+  // Created at the system's place and default size, then sized for the monitor it is on.
+  hwnd_ = ::CreateWindowExW(kExStyle, kWindowClass, title.c_str(), style, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                            ::GetModuleHandleW(nullptr), nullptr);
+  if (hwnd_ == nullptr) {
+    return Error{"the window could not be created: " + system_error_text(::GetLastError())};
+  }
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  if (options.position) {
+    (void)set_position(*options.position);
+  }
+  (void)set_inner_size(options.inner_size);
+
+  const RgbaImage& image = options.icon ? *options.icon : state_.config.default_window_icon;
+  icon_ = icon_of(image);
+  if (icon_ != nullptr) {
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  }
+  if (options.fullscreen) (void)set_fullscreen(true);
+  backend_ = &backend;
+  environment_ = ComPtr(backend.environment());
+  return create_controller(backend.environment());
+}
+
+Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environment) {
+  bool answered = false;
+  HRESULT result = E_FAIL;
+  auto done = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+      [this, &answered, &result](HRESULT hr, ICoreWebView2Controller* controller) -> HRESULT {
+        answered = true;
+        result = hr;
+        if (SUCCEEDED(hr) && controller != nullptr) controller_ = ComPtr(controller);
+        return S_OK;
+      });
+  HRESULT started = environment->CreateCoreWebView2Controller(hwnd_, done.get());
+  if (FAILED(started)) result = started;
+  // The window is handed out ready for open(): wait here for the engine's answer.
+  MSG msg;
+  while (SUCCEEDED(started) && !answered && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  if (!controller_) {
+    return Error{"the web view could not be created: " + system_error_text(result)};
+  }
+  if (FAILED(controller_->get_CoreWebView2(view_.put())) || !view_) {
+    return Error{"the web view could not be created"};
+  }
+  configure_web_view();
+  fit_controller();
+  return ok();
+}
+
+void WebView2Window::configure_web_view() {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
+    // Pages reach the program only through the bridge's messages.
+    settings->put_AreHostObjectsAllowed(FALSE);
+    settings->put_IsWebMessageEnabled(TRUE);
+    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_IsStatusBarEnabled(FALSE);
+  }
+  serve_builtin_content(environment_.get());
+  connect_navigation_events();
+  install_bridge();
+  for (const std::string& script : init_scripts_) (void)add_document_script(script);
+}
+
+double WebView2Window::scale() const {
+  const UINT dpi = hwnd_ != nullptr ? ::GetDpiForWindow(hwnd_) : 0;
+  return dpi == 0 ? 1.0 : dpi / 96.0;
+}
+
+void WebView2Window::fit_controller() {
+  if (!controller_) return;
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  controller_->put_Bounds(client);
+}
+
+LRESULT CALLBACK WebView2Window::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<WebView2Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wp, lp);
+  return self->handle(msg, wp, lp);
+}
+
+LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_GETMINMAXINFO: {
+      if (min_size_) {
+        // The minimum is for the client area, in logical pixels of this monitor.
+        const UINT dpi = ::GetDpiForWindow(hwnd_);
+        const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
+        const SIZE extra = frame_extra(style, dpi);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+        info->ptMinTrackSize.x = px(min_size_->width, dpi / 96.0) + extra.cx;
+        info->ptMinTrackSize.y = px(min_size_->height, dpi / 96.0) + extra.cy;
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      fit_controller();
+      if (wp == SIZE_RESTORED) remember_normal_bounds();
+      emit(WindowEventKind::resized);
+      emit(WindowEventKind::state_changed);
+      return 0;
+    case WM_MOVE:
+      if (!::IsZoomed(hwnd_) && !::IsIconic(hwnd_) && !before_fullscreen_) {
+        remember_normal_bounds();
+      }
+      if (controller_) controller_->NotifyParentWindowPositionChanged();
+      emit(WindowEventKind::moved);
+      return 0;
+    case WM_DPICHANGED: {
+      // The system's suggestion keeps the window's logical size on the new monitor.
+      const auto* r = reinterpret_cast<const RECT*>(lp);
+      ::SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      fit_controller();
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      return 0;
+    case WM_CLOSE:
+      emit(WindowEventKind::close_requested);
+      ::DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      destroyed();
+      return 0;
+    default:
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+}
+
+void WebView2Window::remember_normal_bounds() {
+  if (hwnd_ == nullptr || ::IsZoomed(hwnd_) || ::IsIconic(hwnd_) || before_fullscreen_) return;
+  RECT frame{}, client{};
+  ::GetWindowRect(hwnd_, &frame);
+  ::GetClientRect(hwnd_, &client);
+  const double s = scale();
+  normal_position_ = LogicalPosition{frame.left / s, frame.top / s};
+  normal_size_ = LogicalSize{client.right / s, client.bottom / s};
+}
+
+void WebView2Window::emit(WindowEventKind kind) {
+  // A handler may add handlers; iterate over a copy.
+  auto handlers = handlers_;
+  for (auto& h : handlers) h(WindowEvent{kind});
+}
+
+void WebView2Window::destroyed() {
+  auto self = shared_from_this();  // outlives the removal from the application below
+  emit(WindowEventKind::destroyed);
+  end_page_listeners();
+  if (controller_) controller_->Close();
+  controller_.reset();
+  view_.reset();
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  hwnd_ = nullptr;
+  handlers_.clear();
+  state_.window_destroyed(this);
+}
+
+void WebView2Window::end_page_listeners() {
+  for (ListenerId id : page_listeners_) state_.events.unlisten(id);
+  page_listeners_.clear();
+}
+
+void WebView2Window::add_page_listener(ListenerId id) { page_listeners_.push_back(id); }
+
+bool WebView2Window::take_page_listener(ListenerId id) {
+  auto it = std::find(page_listeners_.begin(), page_listeners_.end(), id);
+  if (it == page_listeners_.end()) return false;
+  page_listeners_.erase(it);
+  return true;
+}
+
+void WebView2Window::on_event(std::function<void(const WindowEvent&)> handler) {
+  if (handler) handlers_.push_back(std::move(handler));
+}
+
+Result<void> WebView2Window::open(const Url& first_url) {
+  opened_ = true;
+  if (want_visible_) {
+    ::ShowWindow(hwnd_, maximize_on_open_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    if (focus_on_open_) ::SetForegroundWindow(hwnd_);
+  } else if (maximize_on_open_) {
+    // Hidden, but maximized when it is shown.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(hwnd_, &placement);
+    placement.showCmd = SW_HIDE;
+    placement.flags |= WPF_RESTORETOMAXIMIZED;
+    ::SetWindowPlacement(hwnd_, &placement);
+  }
+  fit_controller();
+  // A refused first URL leaves an empty window; that is the hook's decision, not an error.
+  (void)navigate(first_url);
+  return ok();
+}
+
+Result<void> WebView2Window::navigate(const Url& url) {
+  if (!view_) return Error{"the window is gone"};
+  // Built-in content is served at http://app.localhost/ here.
+  Url target = to_builtin_host_url(url);
+  if (!gate_.begin_own_load(target))
+    return Error{"navigation refused: " + std::string(url.get_href())};
+  const std::wstring href = to_utf16(target.get_href());
+  HRESULT hr = view_->Navigate(href.c_str());
+  if (FAILED(hr)) return Error{"cannot navigate: " + system_error_text(hr)};
+  return ok();
+}
+
+Result<void> WebView2Window::unminimize() {
+  if (::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+  return ok();
+}
+
+Result<void> WebView2Window::minimize() {
+  ::ShowWindow(hwnd_, SW_MINIMIZE);
+  return ok();
+}
+
+Result<void> WebView2Window::set_focus() {
+  if (!opened_ || !::IsWindowVisible(hwnd_)) {
+    focus_on_open_ = true;
+    return ok();
+  }
+  // Allowed when the launch that handed over called AllowSetForegroundWindow for us; otherwise
+  // the system flashes the taskbar button instead.
+  ::SetForegroundWindow(hwnd_);
+  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  return ok();
+}
+
+Result<void> WebView2Window::maximize() {
+  if (!opened_) {
+    maximize_on_open_ = true;
+    return ok();
+  }
+  ::ShowWindow(hwnd_, SW_MAXIMIZE);
+  return ok();
+}
+
+Result<void> WebView2Window::unmaximize() {
+  if (!opened_) {
+    maximize_on_open_ = false;
+    return ok();
+  }
+  if (::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+  return ok();
+}
+
+Result<void> WebView2Window::show() {
+  want_visible_ = true;
+  if (opened_) ::ShowWindow(hwnd_, SW_SHOW);
+  return ok();
+}
+
+Result<void> WebView2Window::hide() {
+  want_visible_ = false;
+  if (opened_) ::ShowWindow(hwnd_, SW_HIDE);
+  return ok();
+}
+
+Result<void> WebView2Window::close() {
+  ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  return ok();
+}
+
+Result<void> WebView2Window::set_fullscreen(bool on) {
+  if (on == before_fullscreen_.has_value()) return ok();
+  if (on) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(hwnd_, &placement);
+    before_fullscreen_.emplace(::GetWindowLongPtrW(hwnd_, GWL_STYLE), placement);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoW(::MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info);
+    const LONG_PTR style = before_fullscreen_->first & ~LONG_PTR(WS_OVERLAPPEDWINDOW);
+    ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | WS_POPUP | (style & WS_VISIBLE));
+    const RECT& m = info.rcMonitor;
+    ::SetWindowPos(hwnd_, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                   SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+  } else {
+    auto [style, placement] = *before_fullscreen_;
+    before_fullscreen_.reset();
+    ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    ::SetWindowPlacement(hwnd_, &placement);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+  }
+  emit(WindowEventKind::state_changed);
+  return ok();
+}
+
+Result<void> WebView2Window::set_decorations(bool on) {
+  LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  constexpr LONG_PTR frame =
+      WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  style = on ? (style | frame) : (style & ~frame);
+  ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+  return ok();
+}
+
+Result<void> WebView2Window::set_inner_size(LogicalSize size) {
+  if (size.width < 1 || size.height < 1) return Error{"a window size must be positive"};
+  const UINT dpi = ::GetDpiForWindow(hwnd_);
+  const double s = dpi == 0 ? 1.0 : dpi / 96.0;
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const SIZE extra = frame_extra(style, dpi == 0 ? 96 : dpi);
+  const int width = px(size.width, s) + extra.cx;
+  const int height = px(size.height, s) + extra.cy;
+  if (::IsZoomed(hwnd_) || ::IsIconic(hwnd_)) {
+    // Outside the normal state: the normal bounds change, the window shows them on restore.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(hwnd_, &placement);
+    placement.rcNormalPosition.right = placement.rcNormalPosition.left + width;
+    placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + height;
+    ::SetWindowPlacement(hwnd_, &placement);
+    normal_size_ = size;
+  } else {
+    // The system may give less than asked (never more than the screen): what it gave is the
+    // normal size.
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    remember_normal_bounds();
+  }
+  return ok();
+}
+
+Result<void> WebView2Window::set_position(LogicalPosition position) {
+  const double s = scale();
+  const int x = px(position.x, s), y = px(position.y, s);
+  if (::IsZoomed(hwnd_) || ::IsIconic(hwnd_)) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(hwnd_, &placement);
+    RECT& r = placement.rcNormalPosition;
+    const LONG w = r.right - r.left, h = r.bottom - r.top;
+    r = RECT{x, y, x + w, y + h};
+    ::SetWindowPlacement(hwnd_, &placement);
+    normal_position_ = position;
+  } else {
+    ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    remember_normal_bounds();
+  }
+  return ok();
+}
+
+Result<void> WebView2Window::set_title(const std::string& title) {
+  title_ = title;
+  ::SetWindowTextW(hwnd_, to_utf16(title_).c_str());
+  return ok();
+}
+
+Result<WindowGeometry> WebView2Window::geometry() const {
+  WindowGeometry g;
+  const double s = scale();
+  RECT frame{}, client{};
+  ::GetWindowRect(hwnd_, &frame);
+  ::GetClientRect(hwnd_, &client);
+  g.position = LogicalPosition{frame.left / s, frame.top / s};
+  g.inner_size = LogicalSize{client.right / s, client.bottom / s};
+  g.normal_position = normal_position_;
+  g.normal_inner_size = normal_size_;
+  g.maximized = opened_ ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
+  g.minimized = ::IsIconic(hwnd_) != FALSE;
+  g.fullscreen = before_fullscreen_.has_value();
+  g.visible = opened_ ? ::IsWindowVisible(hwnd_) != FALSE : want_visible_;
+  g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  return g;
+}
+
+Result<std::string> WebView2Window::current_url() const {
+  if (!view_) return std::string();
+  LPWSTR source = nullptr;
+  if (FAILED(view_->get_Source(&source))) return std::string();
+  return to_utf8(take_co_string(source));
+}
+
+std::vector<Rect> WebView2Window::monitors() const {
+  // Work areas, in the window's logical pixels like its geometry.
+  std::vector<Rect> out;
+  ::EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (::GetMonitorInfoW(monitor, &info)) {
+          const RECT& w = info.rcWork;
+          reinterpret_cast<std::vector<Rect>*>(data)->push_back(Rect{
+              double(w.left), double(w.top), double(w.right - w.left), double(w.bottom - w.top)});
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  const double s = scale();
+  for (Rect& r : out) r = Rect{r.x / s, r.y / s, r.width / s, r.height / s};
+  return out;
+}
+
+Result<void> WebView2Window::add_init_script(const std::string& source) {
+  init_scripts_.push_back(source);
+  return view_ ? add_document_script(source) : ok();
+}
+
+Result<void> WebView2Window::add_document_script(const std::string& source) {
+  HRESULT hr = view_->AddScriptToExecuteOnDocumentCreated(to_utf16(source).c_str(), nullptr);
+  if (FAILED(hr)) return Error{"cannot add the script: " + system_error_text(hr)};
+  return ok();
+}
+
+}  // namespace shell::win32

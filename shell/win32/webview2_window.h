@@ -1,0 +1,129 @@
+// One top-level Win32 window holding one WebView2 controller: window operations and geometry
+// here; the web view's navigation in navigation.cpp, the page bridge in bridge.cpp, the built-in
+// content in builtin_host.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include <WebView2.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../src/main_frame_gate.h"
+#include "../src/window_impl.h"
+#include "com.h"
+
+namespace shell {
+class AppState;
+}
+
+namespace shell::win32 {
+
+class WebView2Backend;
+
+class WebView2Window final : public WindowImpl,
+                             public std::enable_shared_from_this<WebView2Window> {
+ public:
+  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, WebView2Backend& backend,
+                                                    const WindowOptions& options);
+  WebView2Window(AppState& state, const WindowOptions& options);
+  ~WebView2Window() override;
+  WebView2Window(const WebView2Window&) = delete;
+  WebView2Window& operator=(const WebView2Window&) = delete;
+
+  const std::string& label() const override { return label_; }
+  bool alive() const override { return hwnd_ != nullptr; }
+
+  Result<void> navigate(const Url& url) override;
+  Result<void> unminimize() override;
+  Result<void> minimize() override;
+  Result<void> set_focus() override;
+  Result<void> maximize() override;
+  Result<void> unmaximize() override;
+  Result<void> show() override;
+  Result<void> hide() override;
+  Result<void> close() override;
+  Result<void> set_fullscreen(bool on) override;
+  Result<void> set_decorations(bool on) override;
+  Result<void> set_inner_size(LogicalSize size) override;
+  Result<void> set_position(LogicalPosition position) override;
+  Result<void> set_title(const std::string& title) override;
+  Result<void> add_init_script(const std::string& source) override;
+
+  Result<WindowGeometry> geometry() const override;
+  Result<std::string> current_url() const override;
+  std::string title() const override { return title_; }
+  std::vector<Rect> monitors() const override;
+  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
+  void on_event(std::function<void(const WindowEvent&)> handler) override;
+
+  Result<void> open(const Url& first_url) override;
+  void run_bridge_script(const std::string& script) override;
+  void add_page_listener(ListenerId id) override;
+  bool take_page_listener(ListenerId id) override;
+
+ private:
+  static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+  Result<void> build(WebView2Backend& backend, const WindowOptions& options);
+  Result<void> create_controller(ICoreWebView2Environment* environment);
+  void restart_engine();
+  void configure_web_view();
+  Result<void> add_document_script(const std::string& source);
+  void fit_controller();
+  double scale() const;
+  void emit(WindowEventKind kind);
+  void destroyed();
+  void end_page_listeners();
+  void remember_normal_bounds();
+
+  // navigation.cpp
+  void connect_navigation_events();
+  HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+  HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
+  HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+  HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+
+  // bridge.cpp
+  void install_bridge();
+  HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
+
+  // builtin_host.cpp
+  void serve_builtin_content(ICoreWebView2Environment* environment);
+
+  AppState& state_;
+  WebView2Backend* backend_ = nullptr;
+  std::string label_;
+  std::string title_;
+  HWND hwnd_ = nullptr;
+  HICON icon_ = nullptr;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> view_;
+  ComPtr<ICoreWebView2Environment> environment_;
+  MainFrameGate gate_;
+  std::optional<LogicalSize> min_size_;
+  std::vector<std::function<void(const WindowEvent&)>> handlers_;
+  std::vector<ListenerId> page_listeners_;
+  // Scripts for every document, added again to a web view made after an engine restart.
+  std::vector<std::string> init_scripts_;
+  // The bounds outside maximized, minimized and full-screen states, logical pixels.
+  LogicalPosition normal_position_;
+  LogicalSize normal_size_;
+  // The frame's style before full screen, and its placement.
+  std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
+  bool opened_ = false;
+  bool want_visible_ = true;
+  bool focus_on_open_ = true;
+  bool maximize_on_open_ = false;
+  // The last document the main frame showed, to show again after an engine restart.
+  std::string last_document_;
+  bool restarting_ = false;
+  bool crash_reloaded_ = false;
+  std::chrono::steady_clock::time_point last_crash_reload_{};
+};
+
+}  // namespace shell::win32

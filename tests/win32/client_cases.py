@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""The Windows client, orvane-trader.exe, under Wine and Xvfb with openbox.
+
+    client_cases.py --state <dir> --bin <dir> --client <exe> --fake-dir <dir> --page <html> <case>
+
+- no_runtime: the client beside the real WebView2Loader.dll, in a prefix without the WebView2
+  Runtime (what Wine has);
+- navigation, handover_and_close: the client beside the simulated engine (fake_webview2), which
+  runs the steps of a script this driver writes and records what the client did.
+
+The simulated engine is a test fixture, not the real engine: docs/windows.md lists what a
+Windows machine with the runtime has to show for real.
+"""
+
+import argparse
+import faulthandler
+import json
+import shutil
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "integration"))
+from harness.display import Display  # noqa: E402
+from wine_cases import CaseFailed, Wine, expect, read_text, records, wait_for, windows_path  # noqa: E402
+
+IDENTIFIER = "com.talvernfunded.terminal"
+TITLE = "Talvern Funded"
+START = "http://app.localhost/index.html"
+FATAL = "desktop aplikacija nije mogla da se pokrene: "
+
+
+def say(what):
+    """Progress, so that a case stopped by its deadline shows how far it came."""
+    print(f"{time.strftime('%H:%M:%S')} {what}", flush=True)
+
+
+def shared_display(wine: Wine) -> Display:
+    """The display that client_prefix.py started for the whole run (Wine's desktop uses it)."""
+    state = wine.prefix.parent
+    display = Display(workdir=str(state / "x"))
+    display.name = json.loads((state / "display.json").read_text())["name"]
+    return display
+
+
+def roaming(wine: Wine) -> Path:
+    return wine.prefix / "drive_c/users" / wine_user(wine) / "AppData/Roaming" / IDENTIFIER
+
+
+def wine_user(wine: Wine) -> str:
+    users = [p.name for p in (wine.prefix / "drive_c/users").iterdir()
+             if p.name not in ("Public",) and p.is_dir()]
+    expect(len(users) == 1, f"one Wine user, found {users!r}")
+    return users[0]
+
+
+class Engine:
+    """A run of the client against the simulated engine, with its script and its record."""
+
+    def __init__(self, wine: Wine, opts, display: Display, name: str, steps):
+        self.script = wine.work / f"{name}.script.jsonl"
+        self.record = wine.work / f"{name}.record.jsonl"
+        self.launches = wine.work / f"{name}.launches"
+        for p in (self.script, self.record):
+            p.unlink(missing_ok=True)
+        shutil.rmtree(self.launches, ignore_errors=True)
+        self.launches.mkdir()
+        self.script.write_text("".join(json.dumps(s) + "\n" for s in steps), encoding="utf-8")
+        self.wine, self.opts, self.display, self.name = wine, opts, display, name
+        self.env = {
+            "DISPLAY": display.name,
+            "ORVANE_FAKE_WEBVIEW2_SCRIPT": windows_path(self.script),
+            "ORVANE_FAKE_WEBVIEW2_RECORD": windows_path(self.record),
+            # The default handler of http, https, mailto and tel is print_args.exe.
+            "ORVANE_ARGS_RECORD_DIR": windows_path(self.launches),
+        }
+
+    def start(self, args=(), name=None):
+        return self.wine.start(str(Path(self.opts.fake_dir) / "orvane-trader.exe"), args,
+                               self.env, name=name or self.name)
+
+    def events(self, kind=None):
+        return [r for r in records(self.record) if kind is None or r.get("event") == kind]
+
+    def wait_event(self, pred, seconds, what):
+        return wait_for(lambda: next((r for r in records(self.record) if pred(r)), None),
+                        seconds, what)
+
+    def launched(self):
+        return sorted(json.loads(p.read_text(encoding="utf-8"))["args"][0]
+                      for p in self.launches.glob("launch-*.json"))
+
+
+def set_url_handlers(wine: Wine):
+    rc = wine.run("win32_checks.exe", ["set-handler", "http", "https", "mailto", "tel"])
+    expect(rc == 0, f"set-handler: exit {rc}")
+
+
+def case_no_runtime(wine: Wine, opts):
+    """With the real loader and no WebView2 Runtime: a message box that says so and where to get
+    it, no window of the client's own, then the start-up failure message and status 1, and no
+    window-state file (no exit step ran)."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    box = wine.work / "no_runtime.dialog.json"
+    go = wine.work / "no_runtime.dismiss"
+    for p in (box, go):
+        p.unlink(missing_ok=True)
+    display = shared_display(wine)
+    reader = wine.start("dialog_reader.exe", [windows_path(box), TITLE, "90", windows_path(go)],
+                        {"DISPLAY": display.name})
+    started = time.monotonic()
+    client = wine.start(opts.client, [], {"DISPLAY": display.name}, name="client")
+    say("client started")
+    say("waiting for the message box")
+    wait_for(lambda: read_text(box), 100, "the message box")
+    # The box is a window the X server sees, with the product's name as its title, and the
+    # client's only one.
+    x_box = display.wait_window(timeout=20, title=TITLE)
+    expect(not x_box.maximized, "the message box is maximized like a main window")
+    go.write_text("ok")
+    expect(wine.wait(reader, 30) == 0, "no message box appeared")
+    rc = wine.wait(client, 30)
+    elapsed = time.monotonic() - started
+    dialog = json.loads(read_text(box))
+    print(f"message box: {dialog!r}; exit {rc} after {elapsed:.1f} s")
+    text = " ".join(dialog["texts"])
+    expect(dialog["title"] == TITLE, f"message box title {dialog['title']!r}")
+    for words in ("WebView2 Runtime", "not installed", "https://developer.microsoft.com/"):
+        expect(words in text, f"the message box does not say {words!r}: {text!r}")
+    expect(dialog["other_windows"] == [], f"the client showed windows: {dialog['other_windows']!r}")
+    expect(rc == 1, f"exit status {rc}, want 1")
+    err = (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+    want = FATAL + "the Microsoft Edge WebView2 Runtime is not installed (0x80070002)\n"
+    expect(err.endswith(want), f"stderr {err!r}, want it to end with {want!r}")
+    expect(not state_file.exists(), "a window-state file was written")
+
+
+OFF_BRAND = "https://example.org/elsewhere?q=1"
+REDIRECT_FROM = "https://app.talvernfunded.com/login"
+REDIRECT_TO = "https://evil.example/phish"
+NEW_WINDOW = "https://example.org/new-window"
+REFUSED_SILENTLY = ["file:///C:/windows/win.ini", "otherapp://open?x=1", "javascript:alert(1)"]
+
+
+def case_navigation(wine: Wine, opts):
+    """The first navigation is the start page, answered with its bytes from the built-in table;
+    main-frame navigations off the brand are cancelled and reach the default handler once
+    (http/https/mailto/tel) or not at all (file:, another app's scheme); an iframe's navigation
+    is not asked; a new window is never made and its URL opens outside; the bridge refuses; a
+    permission request is denied; other built-in paths are 404. Under Xvfb, X11 shows the
+    window's title and maximized state."""
+    set_url_handlers(wine)
+    checked = wine.work / "navigation.x11-checked"
+    checked.unlink(missing_ok=True)
+    steps = [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "opened"},
+        {"do": "mark", "name": "opened"},
+        {"do": "wait_file", "path": windows_path(checked)},
+        {"do": "navigate", "uri": OFF_BRAND},
+        {"do": "navigate", "uri": "mailto:desk@example.org?subject=hi"},
+        {"do": "navigate", "uri": "tel:+15550100"},
+        *({"do": "navigate", "uri": u} for u in REFUSED_SILENTLY),
+        {"do": "navigate", "uri": REDIRECT_FROM, "redirects": [REDIRECT_TO]},
+        {"do": "frame_navigate", "uri": "https://iframe.example/ad"},
+        {"do": "new_window", "uri": NEW_WINDOW},
+        {"do": "new_window", "uri": "file:///C:/windows/win.ini"},
+        {"do": "message", "source": "https://app.talvernfunded.com/login",
+         "json": {"id": 7, "cmd": "app:version", "args": None}},
+        {"do": "message", "source": "https://other.example/",
+         "json": {"id": 8, "cmd": "app:version", "args": None}},
+        {"do": "permission"},
+        {"do": "request", "uri": "http://app.localhost/missing.js"},
+        {"do": "request", "uri": "http://app.localhost/"},
+        {"do": "sleep", "ms": 1500},
+        {"do": "mark", "name": "done"},
+        {"do": "close"},
+    ]
+    display = shared_display(wine)
+    e = Engine(wine, opts, display, "navigation", steps)
+    client = e.start()
+    say("client started")
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "opened", 60,
+                 "the window to open")
+    win = display.wait_window(timeout=30, title=TITLE)
+    wait_for(lambda: win.maximized, 10, "the window to be maximized (X11 _NET_WM_STATE)")
+    print(f"X11: {win.title!r}, state {sorted(win.state())}")
+    display.screenshot(str(wine.logs / "navigation.png"))
+    checked.write_text("ok")
+    say("X11 checked; the script goes on")
+    rc = wine.wait(client, 90)
+    expect(rc == 0, f"exit status {rc}")
+
+    navigates = e.events("navigate")
+    expect([n["uri"] for n in navigates] == [START], f"the client navigated to {navigates!r}")
+    env = e.events("create_environment")[0]
+    expect(env["user_data_folder"].endswith(f"\\AppData\\Local\\{IDENTIFIER}\\EBWebView"),
+           f"user data folder {env['user_data_folder']!r}")
+    settings = {r["name"]: r["value"] for r in e.events("setting")}
+    expect(settings.get("AreHostObjectsAllowed") is False, f"settings {settings!r}")
+    expect(e.events("resource_filter")[0]["uri"] == "http://app.localhost/*", "resource filter")
+
+    page = Path(opts.page).read_text(encoding="utf-8")
+    served = {r["uri"]: r["response"] for r in e.events("resource_request")}
+    expect(served.get(START, {}).get("body") == page, "the start page's bytes")
+    expect(served[START]["status"] == 200 and
+           served[START]["headers"] == "Content-Type: text/html; charset=utf-8",
+           f"start page response {served[START]['status']} {served[START]['headers']!r}")
+    expect(served.get("http://app.localhost/", {}).get("body") == page, "/ serves index.html")
+    expect(served.get("http://app.localhost/missing.js", {}).get("status") == 404, "404")
+
+    starts = {(r["uri"], r["redirect"]): r for r in e.events("navigation_starting")}
+    expect(not starts[(START, False)]["cancelled"], "the start page was cancelled")
+    for uri in [OFF_BRAND, "mailto:desk@example.org?subject=hi", "tel:+15550100",
+                *REFUSED_SILENTLY]:
+        expect(starts[(uri, False)]["cancelled"], f"{uri} was not cancelled")
+    expect(not starts[(REDIRECT_FROM, False)]["cancelled"], "the brand's page was cancelled")
+    expect(starts[(REDIRECT_TO, True)]["cancelled"], "the redirect off the brand went on")
+    requested = [r["uri"] for r in e.events("network_request")]
+    expect(REDIRECT_TO not in requested and OFF_BRAND not in requested,
+           f"a refused URL was requested: {requested!r}")
+    frame = e.events("frame_navigation_starting")[0]
+    expect(frame["asked"] == 0, "an iframe's navigation was asked")
+    new_windows = e.events("new_window_requested")
+    expect(all(r["handled"] and not r["new_window"] for r in new_windows),
+           f"new-window requests {new_windows!r}")
+    replies = {r["json"]["id"]: r["json"] for r in e.events("post_web_message")}
+    for i in (7, 8):
+        expect(replies.get(i) == {"id": i, "ok": False, "error": "command app:version not allowed"},
+               f"bridge reply {replies.get(i)!r}")
+    expect(e.events("permission_requested")[0]["state"] == 2, "permission not denied")
+
+    opened = e.events("window")[0]
+    expect(opened["title"] == TITLE and opened["maximized"] and opened["visible"] and
+           opened["has_icon"], f"window {opened!r}")
+    # 1000 x 640 logical pixels of client area at 96 dpi, plus the frame.
+    expect(opened["min_track"][0] > 1000 and opened["min_track"][1] > 640,
+           f"minimum track size {opened['min_track']!r}")
+
+    time.sleep(1)  # handlers started by ShellExecuteEx may still be writing
+    want = sorted([OFF_BRAND, "mailto:desk@example.org?subject=hi", "tel:+15550100", REDIRECT_TO,
+                   NEW_WINDOW])
+    got = e.launched()
+    print(f"launched: {got!r}")
+    expect(got == want, f"default-handler launches {got!r}, want {want!r}")
+
+
+LINK = "talvernfunded://section/item?tab=2"
+TRANSLATED = "https://app.talvernfunded.com/section/item?tab=2&desktop=1"
+# Outside any ANSI code page: only the wide command line keeps it.
+WIDE_LINK = "talvernfunded://section?q=日本"
+WIDE_TRANSLATED = "https://app.talvernfunded.com/section?q=%E6%97%A5%E6%9C%AC&desktop=1"
+
+
+def case_handover_and_close(wine: Wine, opts):
+    """A second Wine process with a deep link hands it over and ends with 0; the first one's
+    engine navigates to the translated URL and the minimized window comes back to the front.
+    Closing the window writes the window-state file. A new first instance with a link (one with
+    non-ASCII characters) starts at its translated URL, in the saved state."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    steps = [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "minimize"},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "minimized"},
+        {"do": "mark", "name": "minimized"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 500},
+        {"do": "report", "name": "after_link"},
+        {"do": "close"},
+    ]
+    display = shared_display(wine)
+    e = Engine(wine, opts, display, "handover", steps)
+    first = e.start(name="first")
+    say("first instance started")
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "minimized", 60,
+                 "the window to be minimized")
+    started = time.monotonic()
+    say("starting the second launch")
+    second = e.start([LINK], name="second")
+    rc2 = wine.wait(second, 30)
+    handed = time.monotonic() - started
+    rc1 = wine.wait(first, 60)
+    print(f"second launch: exit {rc2} after {handed:.2f} s; first: exit {rc1}")
+    expect(rc2 == 0, f"the second launch exited {rc2}")
+    expect(rc1 == 0, f"the first instance exited {rc1}")
+    navigates = [n["uri"] for n in e.events("navigate")]
+    expect(navigates == [START, TRANSLATED], f"navigations {navigates!r}")
+    reports = {r["name"]: r for r in e.events("window")}
+    expect(reports["minimized"]["minimized"], f"not minimized: {reports['minimized']!r}")
+    after = reports["after_link"]
+    expect(not after["minimized"] and after["visible"], f"not restored: {after!r}")
+    expect(after["foreground"], f"not in front: {after!r}")
+    expect(e.events("move_focus"), "the web view was not focused")
+    expect(len(e.events("create_environment")) == 1, "the second launch made an engine")
+    saved = json.loads(wait_for(lambda: read_text(state_file), 10, "the window-state file"))
+    print(f"window state: {saved!r}")
+    main = saved.get("main", {})
+    # Maximized at creation; the normal bounds are the requested inner size, logical pixels.
+    expect(main.get("maximized") is True and (main.get("width"), main.get("height")) == (1440, 900),
+           f"window state {saved!r}")
+
+    again = Engine(wine, opts, display, "relaunch", [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "started"},
+        {"do": "close"},
+    ])
+    rc = wine.wait(again.start([WIDE_LINK]), 60)
+    expect(rc == 0, f"the relaunch exited {rc}")
+    navigates = [n["uri"] for n in again.events("navigate")]
+    expect(navigates == [WIDE_TRANSLATED], f"a launch with the link navigated to {navigates!r}")
+    started = again.events("window")[0]
+    expect(started["maximized"] and started["visible"], f"not restored maximized: {started!r}")
+
+
+def set_dpi(wine: Wine, dpi: int):
+    rc = wine.run("reg", ["add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                          "REG_DWORD", "/d", str(dpi), "/f"], name=f"dpi-{dpi}")
+    expect(rc == 0, f"setting {dpi} dpi: exit {rc}")
+
+
+def case_high_dpi(wine: Wine, opts):
+    """At 150 % (144 dpi) the minimum size is 1000 x 640 logical pixels of client area, so
+    1500 x 960 device pixels plus the frame, and the window-state file holds logical pixels: the
+    restored client area the system gave (the asked 1440 x 900 does not fit the screen), / 1.5."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    display = shared_display(wine)
+    set_dpi(wine, 144)
+    try:
+        e = Engine(wine, opts, display, "high_dpi", [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "opened"},
+            {"do": "close"},
+        ])
+        rc = wine.wait(e.start(), 60)
+    finally:
+        set_dpi(wine, 96)
+    expect(rc == 0, f"exit status {rc}")
+    created = e.events("create_controller")[0]["parent"]
+    opened = e.events("window")[0]
+    print(f"created {created!r}\nopened {opened!r}")
+    expect(created["dpi"] == 144 and opened["dpi"] == 144, "not at 144 dpi")
+    frame_w = created["frame"][2] - created["client"][0]
+    frame_h = created["frame"][3] - created["client"][1]
+    expect(opened["min_track"] == [1500 + frame_w, 960 + frame_h],
+           f"minimum track size {opened['min_track']!r}, frame {frame_w} x {frame_h}")
+    expect(opened["maximized"], "not maximized")
+    saved = json.loads(wait_for(lambda: read_text(state_file), 10, "the window-state file"))["main"]
+    want = (round(created["client"][0] / 1.5), round(created["client"][1] / 1.5))
+    expect((round(saved["width"]), round(saved["height"])) == want,
+           f"saved {saved!r}, want the logical size {want!r}")
+
+
+def case_engine_failures(wine: Wine, opts):
+    """A render process that dies is reloaded, but not again within 5 s; when the browser
+    process dies the window gets a new environment and controller, set up as the first (bridge
+    script, filter, host objects off) and showing the last document again."""
+    display = shared_display(wine)
+    e = Engine(wine, opts, display, "engine_failures", [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 200},
+        {"do": "process_failed", "kind": "render"},
+        {"do": "process_failed", "kind": "render"},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "restarted"},
+        {"do": "close"},
+    ])
+    rc = wine.wait(e.start(), 60)
+    expect(rc == 0, f"exit status {rc}")
+    expect(len(e.events("reload")) == 1, f"reloads {e.events('reload')!r}")
+    expect(len(e.events("create_environment")) == 2, "no second environment")
+    expect(len(e.events("create_controller")) == 2, "no second controller")
+    navigates = [n["uri"] for n in e.events("navigate")]
+    expect(navigates == [START, START], f"navigations {navigates!r}")
+    scripts = [r for r in e.events("document_script") if "__orvane_bridge__" in r["script"]]
+    expect(len(scripts) == 2, f"bridge scripts added {len(scripts)} times")
+    expect(len(e.events("resource_filter")) == 2, "the built-in host was not served again")
+    hosts = [r for r in e.events("setting") if r["name"] == "AreHostObjectsAllowed"]
+    expect([r["value"] for r in hosts] == [False, False], f"host objects {hosts!r}")
+    served = [r for r in e.events("resource_request") if r["uri"] == START]
+    expect(len(served) == 2 and all(r["response"]["status"] == 200 for r in served),
+           "the start page was not served again")
+    after = e.events("window")[0]
+    expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--state", type=Path, required=True)
+    ap.add_argument("--bin", type=Path, required=True)
+    ap.add_argument("--client", required=True)
+    ap.add_argument("--fake-dir", required=True)
+    ap.add_argument("--page", required=True)
+    ap.add_argument("case", choices=sorted(CASES))
+    a = ap.parse_args()
+    # Before ctest's deadline: where the case waits, instead of a silent kill.
+    faulthandler.dump_traceback_later(170, exit=True)
+    wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
+    try:
+        CASES[a.case](wine, a)
+    except CaseFailed as e:
+        print(f"FAILED: {e}\n(logs: {wine.logs})", file=sys.stderr)
+        return 1
+    finally:
+        wine.stop_all()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
