@@ -13,12 +13,24 @@
 #include "../src/app_state.h"
 #include "../src/web_urls.h"
 #include "open_external.h"
+#include "user_activation.h"
 #include "win32/utf16.h"
 #include "webview2_backend.h"
 #include "webview2_window.h"
 
 namespace shell::win32 {
 namespace {
+
+// The user's input reaches the engine's own windows, not ours: the engine tells which requests a
+// user gesture started (a page's script consumes its gesture with the first request it makes),
+// and that counts as the input the launch budget spends.
+template <class Args>
+void note_if_user_initiated(Args* args) {
+  BOOL user = FALSE;
+  if (SUCCEEDED(args->get_IsUserInitiated(&user)) && user) {
+    user_activation().note_input(UserActivation::Clock::now());
+  }
+}
 
 constexpr auto kCrashReloadGap = std::chrono::seconds(5);
 
@@ -76,7 +88,10 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   const std::string uri = uri_of(raw);
   (void)args->get_IsRedirected(&redirect);
   // A redirect continues its navigation; anything else starts one.
-  if (!redirect) gate_.load_started();
+  if (!redirect) {
+    gate_.load_started();
+    note_if_user_initiated(args);
+  }
   if (!gate_.check(uri)) return args->put_Cancel(TRUE);
   return S_OK;
 }
@@ -99,6 +114,7 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
 HRESULT WebView2Window::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
   // Handled without a new window: the engine opens none.
   (void)args->put_Handled(TRUE);
+  note_if_user_initiated(args);
   LPWSTR raw = nullptr;
   if (SUCCEEDED(args->get_Uri(&raw))) {
     if (auto target = external_open_target(uri_of(raw))) (void)open_with_default_handler(*target);

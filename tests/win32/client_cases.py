@@ -140,6 +140,7 @@ OFF_BRAND = "https://example.org/elsewhere?q=1"
 REDIRECT_FROM = "https://app.talvernfunded.com/login"
 REDIRECT_TO = "https://evil.example/phish"
 NEW_WINDOW = "https://example.org/new-window"
+FLOOD = [f"https://example.org/flood-{i}" for i in range(1, 6)]
 REFUSED_SILENTLY = ["file:///C:/windows/win.ini", "otherapp://open?x=1", "javascript:alert(1)"]
 
 
@@ -167,6 +168,10 @@ def case_navigation(wine: Wine, opts):
         {"do": "frame_navigate", "uri": "https://iframe.example/ad"},
         {"do": "new_window", "uri": NEW_WINDOW},
         {"do": "new_window", "uri": "file:///C:/windows/win.ini"},
+        # A page's script sending itself away in a loop, past the last gesture's 1.5 s: a few
+        # launches, then none.
+        {"do": "sleep", "ms": 1700},
+        *({"do": "navigate", "uri": u, "user": False} for u in FLOOD),
         {"do": "message", "source": "https://app.talvernfunded.com/login",
          "json": {"id": 7, "cmd": "app:version", "args": None}},
         {"do": "message", "source": "https://other.example/",
@@ -240,8 +245,9 @@ def case_navigation(wine: Wine, opts):
            f"minimum track size {opened['min_track']!r}")
 
     time.sleep(1)  # handlers started by ShellExecuteEx may still be writing
+    # Without a user gesture only the first three of the flood go out (three in any five s).
     want = sorted([OFF_BRAND, "mailto:desk@example.org?subject=hi", "tel:+15550100", REDIRECT_TO,
-                   NEW_WINDOW])
+                   NEW_WINDOW, *FLOOD[:3]])
     got = e.launched()
     print(f"launched: {got!r}")
     expect(got == want, f"default-handler launches {got!r}, want {want!r}")

@@ -308,7 +308,7 @@ class CompletedArgs final : public Object<ICoreWebView2NavigationCompletedEventA
 class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgsStub,
                                           IID_ICoreWebView2NewWindowRequestedEventArgs> {
  public:
-  explicit NewWindowArgs(std::string uri) : uri_(std::move(uri)) {}
+  NewWindowArgs(std::string uri, bool user) : uri_(std::move(uri)), user_(user) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = co_string(uri_);
     return S_OK;
@@ -330,7 +330,7 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* v) override {
-    *v = TRUE;
+    *v = user_;
     return S_OK;
   }
   bool handled() const { return handled_ != FALSE; }
@@ -338,6 +338,7 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
 
  private:
   std::string uri_;
+  bool user_;
   BOOL handled_ = FALSE;
   bool new_window_set_ = false;
 };
@@ -556,8 +557,8 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
     return answer;
   }
 
-  void new_window(const std::string& uri) {
-    auto* args = new NewWindowArgs(uri);
+  void new_window(const std::string& uri, bool user) {
+    auto* args = new NewWindowArgs(uri, user);
     new_window_.raise(static_cast<ICoreWebView2*>(this), args);
     record(json{{"event", "new_window_requested"},
                 {"uri", uri},
@@ -719,14 +720,15 @@ bool run_step(const json& step) {
     return true;
   }
   if (what == "navigate") {
+    // As the user's own click unless the step says the page's script did it.
     view->navigation(step.value("uri", ""), step.value("redirects", std::vector<std::string>{}),
-                     true);
+                     step.value("user", true));
   } else if (what == "frame_navigate") {
     view->frame_navigation(step.value("uri", ""));
   } else if (what == "request") {
     (void)view->request(step.value("uri", ""), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT);
   } else if (what == "new_window") {
-    view->new_window(step.value("uri", ""));
+    view->new_window(step.value("uri", ""), step.value("user", true));
   } else if (what == "message") {
     view->message(step.value("source", ""), step["json"].dump());
   } else if (what == "permission") {
