@@ -17,7 +17,7 @@ from .image import Image, hex_color
 from .namespace import HostsNamespace, NamespaceUnavailable, available as namespace_available
 from .process import Process, memory_kib, pss_kib, tree_of
 from .recorder import RecordingHandler
-from .server import BrandServer, Drop, Hang, Request, Response, reports, reserve_address
+from .server import BrandServer, Drop, Hang, Request, Response, Upgrade, reports, reserve_address
 from .session import OFFBRAND_HOSTS, Session
 from .tls import CertificateAuthority, spki_sha256
 from .wait import WaitTimeout, holds_for, stable_value, wait_until

@@ -50,6 +50,16 @@ class Drop:
     connection without answering."""
 
 
+class Upgrade:
+    """A response that takes the connection over (a WebSocket, say): run(request, connection)
+    is called with the TLS socket in the connection's own thread once the request's head has
+    been read (for a client that waits for an answer, nothing of it is left unread), and the
+    connection closes when it returns."""
+
+    def __init__(self, run):
+        self.run = run
+
+
 def reserve_address(port=443, first=2, last=254):
     """A socket bound (not listening) to a free 127.0.0.N:port, and that address.
 
@@ -90,6 +100,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if isinstance(resp, Hang):
             owner._stopping.wait()
             self.close_connection = True
+            return
+        if isinstance(resp, Upgrade):
+            self.close_connection = True
+            resp.run(req, self.connection)
             return
         if isinstance(resp, Drop):
             # SO_LINGER with a zero timeout: close() sends a reset, not a polite end.
@@ -163,7 +177,7 @@ class BrandServer:
 
     Routes: route(path, response, host=None). A path with a "?" matches only that exact path and
     query; one without matches the path with any query. host=None matches every host. A response
-    is a Response, a Hang, a Drop, or a callable(Request) returning one. Everything else gets
+    is a Response, a Hang, a Drop, an Upgrade, or a callable(Request) returning one. Everything else gets
     default_page(host, path), a plain page of a colour of its own (pages.color_for)."""
 
     def __init__(self, cert, key, address=None, sock=None, port=443):
