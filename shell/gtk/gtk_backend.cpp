@@ -7,13 +7,13 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
-#include "user_dirs.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
 #include "colour_scheme.h"
 #include "desktop_identity.h"
 #include "gtk_window.h"
 #include "languages.h"
+#include "user_dirs.h"
 
 namespace shell::gtk {
 

@@ -8,8 +8,8 @@
 #include "../src/app_state.h"
 #include "authentication.h"
 #include "desktop_identity.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_backend.h"
+#include "posix/gobject_ptr.h"
 #include "user_input.h"
 
 namespace shell::gtk {

@@ -14,9 +14,9 @@
 #include "../src/web_urls.h"
 #include "open_external.h"
 #include "user_activation.h"
-#include "win32/utf16.h"
 #include "webview2_backend.h"
 #include "webview2_window.h"
+#include "win32/utf16.h"
 
 namespace shell::win32 {
 namespace {
