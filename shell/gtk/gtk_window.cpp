@@ -1,6 +1,9 @@
 #include "gtk_window.h"
 
 #include <gdk/gdkx.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,16 @@ guint32 current_time(GtkWidget* window) {
   GdkWindow* gdk = gtk_widget_get_window(window);
   if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) return gdk_x11_get_server_time(gdk);
   return GDK_CURRENT_TIME;
+}
+
+// Wayland tells no client where its windows are: GTK reports 0,0 there.
+bool positions_known(GtkWidget* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+  return !GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(window));
+#else
+  (void)window;
+  return true;
+#endif
 }
 
 }  // namespace
@@ -318,6 +331,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.inner_size = size_;
   g.normal_position = normal_position_;
   g.normal_inner_size = normal_size_;
+  g.position_known = positions_known(window_);
   if (!opened_) {
     // Not mapped yet: what was asked for is what will be.
     g.maximized = gtk_window_is_maximized(w);

@@ -1,13 +1,22 @@
 """The main window under Wayland (weston, headless): what the desktop sees of it there, read from
-the client's protocol traffic. The compositor places windows itself, so no position is checked."""
+the client's protocol traffic. The compositor places windows itself, so no position is checked,
+and the window-state file keeps the position it had."""
 
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import stable_value  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
-from harness.wayland import Weston, wait_for_log  # noqa: E402
+from harness.wayland import ProtocolLog, Weston, wait_for_log  # noqa: E402
+
+MEMBERS = ["width", "height", "x", "y", "prev_x", "prev_y", "maximized", "visible", "decorated",
+           "fullscreen"]
+
+
+def entry(width, height, x, y, prev_x, prev_y, maximized):
+    return dict(zip(MEMBERS, [width, height, x, y, prev_x, prev_y, maximized, True, True, False]))
 
 
 class MainWindowOnWayland(HarnessTestCase):
@@ -65,6 +74,38 @@ class MainWindowOnWayland(HarnessTestCase):
         self.assertEqual(width, 1200)
         self.assertGreaterEqual(bar, 0)
         self.assertEqual(log.last_request("xdg_toplevel", "set_min_size"), (1000, 640 + bar))
+
+    def test_the_state_file_keeps_its_position_and_takes_size_and_state(self):
+        # (what, the file before the run or None, what the window's geometry width settles at,
+        # the entry written when the client is ended with SIGTERM)
+        cases = [
+            ("first run: maximized, no position", None, self.weston.width,
+             entry(1440, 900, 0, 0, 0, 0, True)),
+            # Saved below the minimum: opened at the minimum, and that is the size written.
+            ("saved normal window", entry(900, 500, 140, 90, 140, 90, False), 1000,
+             entry(1000, 640, 140, 90, 140, 90, False)),
+            ("saved maximized window", entry(1200, 800, 140, 90, 0, 0, True), self.weston.width,
+             entry(1200, 800, 140, 90, 0, 0, True)),
+        ]
+        for what, before, width, after in cases:
+            with self.subTest(what):
+                s = self.session()
+                if before is not None:
+                    os.makedirs(os.path.dirname(s.window_state_file))
+                    with open(s.window_state_file, "w") as f:
+                        json.dump({"main": before}, f)
+                proc = self.launch_on_wayland(s)
+                wait_for_log(proc, lambda l: any(
+                    a[2] == width for a in l.requests("xdg_surface", "set_window_geometry")),
+                    30, f"the window to be {width} wide")
+                stable_value(lambda: ProtocolLog(proc.stderr).last_request(
+                    "xdg_surface", "set_window_geometry"), 0.6, 15, "the window to settle")
+                self.assertEqual(proc.stop(), 0, proc.stderr[-1500:])
+                with open(s.window_state_file) as f:
+                    doc = json.load(f, object_pairs_hook=list)
+                self.assertEqual([k for k, _ in doc], ["main"])
+                self.assertEqual([k for k, _ in doc[0][1]], MEMBERS)
+                self.assertEqual(dict(doc[0][1]), after)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,9 @@ bool known(Size s) { return s.width > 0 && s.height > 0; }
 
 }  // namespace
 
-void WindowTracker::observe(const WindowGeometry& now) {
+void WindowTracker::observe(const WindowGeometry& reported) {
+  WindowGeometry now = reported;
+  if (!now.position_known) now.position = now.normal_position = {};  // sizes alone tell bounds apart
   const Bounds shown{now.position, now.inner_size};
   const bool normal = !now.maximized && !now.fullscreen && !now.minimized;
   if (normal && shown != last_normal_) {
@@ -53,6 +55,12 @@ void WindowTracker::observe(const WindowGeometry& now) {
   } else {
     s.prev_x = to_int<std::int32_t>(now.position.x);
     s.prev_y = to_int<std::int32_t>(now.position.y);
+  }
+  if (!now.position_known) {
+    s.x = earlier_ ? earlier_->x : 0;
+    s.y = earlier_ ? earlier_->y : 0;
+    s.prev_x = earlier_ ? earlier_->prev_x : 0;
+    s.prev_y = earlier_ ? earlier_->prev_y : 0;
   }
   s.maximized = now.maximized;
   s.fullscreen = now.fullscreen;

@@ -15,8 +15,14 @@ namespace shell::window_state {
 // in which case they were the maximize's and the ones before count. Only without any history
 // does it take the normal bounds the window itself reports. Windows report what the system tells
 // them (WindowGeometry); this is the one place that interprets it.
+//
+// Where the window system gives no position (Wayland), sizes and states are followed as ever and
+// the position recorded stays the one of `earlier` (the window's saved state, 0 without one), so
+// that a later run where positions exist still finds the user's place.
 class WindowTracker {
  public:
+  explicit WindowTracker(std::optional<WindowState> earlier = std::nullopt)
+      : earlier_(earlier) {}
   void observe(const WindowGeometry& now);
   // nullopt before the first report.
   std::optional<WindowState> state() const { return state_; }
@@ -29,6 +35,7 @@ class WindowTracker {
   };
   std::optional<Bounds> last_normal_;
   std::optional<Bounds> before_last_normal_;
+  std::optional<WindowState> earlier_;
   std::optional<WindowState> state_;
 };
 

@@ -24,8 +24,11 @@ void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
   if (!window.alive()) return;
   const std::vector<Area> areas = window.monitors();
   const std::optional<Size> minimum = window.min_inner_size();
+  Aspects applied = aspects;
+  // Where the system places windows itself (Wayland), the saved position is kept, not applied.
+  if (const auto g = window.geometry(); g && !g.value().position_known) applied.position = false;
 
-  for (const RestoreStep& step : restore_steps(plan_restore(saved, areas, minimum, aspects))) {
+  for (const RestoreStep& step : restore_steps(plan_restore(saved, areas, minimum, applied))) {
     using Kind = RestoreStep::Kind;
     switch (step.kind) {
       case Kind::set_decorations:
@@ -74,12 +77,14 @@ void WindowStateService::on_window_created(AppHandle& app, Window window) {
   (void)app;
   const std::string label = window.label();
   if (listed(settings_.never_tracked, label)) return;
-  if (!listed(settings_.not_restored_at_creation, label)) {
-    if (auto it = saved_.find(label); it != saved_.end())
-      apply(window, it->second, settings_.aspects);
+  std::optional<WindowState> earlier;
+  if (auto it = saved_.find(label); it != saved_.end()) earlier = it->second;
+  if (earlier && !listed(settings_.not_restored_at_creation, label)) {
+    apply(window, *earlier, settings_.aspects);
   }
   Tracked& tracked =
-      tracked_.insert_or_assign(label, Tracked{window, {}, std::nullopt}).first->second;
+      tracked_.insert_or_assign(label, Tracked{window, WindowTracker(earlier), std::nullopt})
+          .first->second;
   record(tracked);
   // The last report before the window goes is what the exit writes.
   window.on_event([this, label](const WindowEvent& event) {

@@ -32,6 +32,9 @@ struct WindowGeometry {
   // system's own account where it keeps one, as Windows does).
   LogicalPosition normal_position;
   LogicalSize normal_inner_size;
+  // False where the window system does not tell a window where it is (Wayland): both positions
+  // then mean nothing, and nothing should be placed at them.
+  bool position_known = true;
   bool maximized = false;
   bool minimized = false;
   bool visible = true;

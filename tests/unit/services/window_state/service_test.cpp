@@ -241,6 +241,26 @@ TEST_F(WindowStateServiceTest, RestoreIsSoundOnAnotherSetOfMonitors) {
                                                    "size 1000x640", "show"}));
 }
 
+TEST_F(WindowStateServiceTest, WithoutPositionsTheSavedOneIsNeitherAppliedNorLost) {
+  write(file(),
+        serialize_state_file({{"main", {1200, 800, 100, 50, 0, 0, true, true, true, false}}}));
+  WindowStateService service;
+  ASSERT_TRUE(service.start(app_).ok());
+  WindowGeometry unplaced = created_maximized();
+  unplaced.position_known = false;
+  auto main = create(service, "main", unplaced);
+  EXPECT_EQ(main->calls, (std::vector<std::string>{"decorated", "unfullscreen", "unmaximize",
+                                                   "size 1200x800", "maximize", "show"}));
+  // The user un-maximizes and resizes; the system still says 0,0.
+  WindowGeometry resized = normal(0, 0, 1300, 850);
+  resized.position_known = false;
+  main->user_sets(resized, WindowEventKind::resized);
+  service.on_exit(app_);
+  EXPECT_EQ(
+      parse_state_file(read(file())),
+      (window_state::WindowStates{{"main", {1300, 850, 100, 50, 0, 0, false, true, true, false}}}));
+}
+
 TEST_F(WindowStateServiceTest, AMalformedFileIsNoStateAndIsReplacedAtExit) {
   for (const std::string bad : {"{not json", "", "[1,2]", "{\"main\": {\"width\": 1}}"}) {
     SCOPED_TRACE(bad);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace shell::window_state {
@@ -101,6 +102,51 @@ TEST(WindowTracker, KeepsTheNormalBoundsWhicheverOrderTheReportsCome) {
     for (const WindowGeometry& o : c.reports) tracker.observe(o);
     EXPECT_EQ(tracker.state(), c.state);
   }
+}
+
+// Wayland gives no position (GTK reports 0,0, or whatever it was last asked for): the position
+// recorded is the earlier one, sizes and states are followed as elsewhere.
+WindowGeometry unplaced(WindowGeometry o) {
+  o.position_known = false;
+  return o;
+}
+
+TEST(WindowTracker, WithoutPositionsKeepsTheEarlierOneAndFollowsTheRest) {
+  struct Case {
+    const char* what;
+    std::optional<WindowState> earlier;
+    std::vector<WindowGeometry> reports;
+    WindowState state;
+  };
+  const WindowState saved = expect(1200, 800, 100, 80, 0, 0, true);
+  const std::vector<Case> cases = {
+      {"first run: no position at all", std::nullopt,
+       {unplaced(shown({300, 200}, user_size))}, expect(1300, 850, 0, 0, 0, 0)},
+      {"the saved position stays, the new size is taken", saved,
+       {unplaced(shown({0, 0}, user_size))}, expect(1300, 850, 100, 80, 0, 0)},
+      {"a position asked for but never given is not taken", saved,
+       {unplaced(shown({100, 80}, stale_size)), unplaced(shown({0, 0}, user_size))},
+       expect(1300, 850, 100, 80, 0, 0)},
+      // The maximize's size first, as elsewhere: told apart by size alone.
+      {"maximize: size first, then state", saved,
+       {unplaced(shown({0, 0}, user_size)), unplaced(shown({0, 0}, screen)),
+        unplaced(with_state(shown({0, 0}, screen), true))},
+       expect(1300, 850, 100, 80, 0, 0, true)},
+      {"minimized", saved,
+       {unplaced(shown({0, 0}, user_size)),
+        unplaced(with_state(shown({0, 0}, user_size), false, false, true))},
+       expect(1300, 850, 100, 80, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowTracker tracker(c.earlier);
+    for (const WindowGeometry& o : c.reports) tracker.observe(o);
+    EXPECT_EQ(tracker.state(), c.state);
+  }
+  // Where positions are known, the earlier state does not count.
+  WindowTracker placed(saved);
+  placed.observe(shown(user_pos, user_size));
+  EXPECT_EQ(placed.state(), expect(1300, 850, 150, 120, 150, 120));
 }
 
 TEST(WindowTracker, RecordsVisibilityAndDecorations) {
