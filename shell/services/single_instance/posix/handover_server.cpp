@@ -178,23 +178,32 @@ Result<std::unique_ptr<HandoverServer>> HandoverServer::listen(const std::string
                                                                Callback on_handover,
                                                                ServerLimits limits,
                                                                GMainContext* context) {
-  const auto addr = unix_address(socket_path);
-  if (!addr) return Error{"socket path too long: " + socket_path};
+  // Bound and listening under a name of its own, then renamed into place: whoever finds the
+  // socket at its path can connect (no refused connection between bind and listen).
+  const std::string staging = socket_path + "." + std::to_string(::getpid());
+  const auto addr = unix_address(staging);
+  if (!addr || !unix_address(socket_path)) return Error{"socket path too long: " + socket_path};
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd) return Error{std::string("cannot create a socket: ") + std::strerror(errno)};
 
   struct stat st {};
-  if (::lstat(socket_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
-    ::unlink(socket_path.c_str());  // left by an instance that died
+  if (::lstat(staging.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+    ::unlink(staging.c_str());  // left by a process of the same id that died
   }
   if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
-    return Error{"cannot bind " + socket_path + ": " + std::strerror(errno)};
+    return Error{"cannot bind " + staging + ": " + std::strerror(errno)};
   }
-  ::chmod(socket_path.c_str(), 0600);
-  if (::listen(fd.get(), 64) != 0 || ::lstat(socket_path.c_str(), &st) != 0) {
+  ::chmod(staging.c_str(), 0600);
+  if (::listen(fd.get(), 64) != 0 || ::lstat(staging.c_str(), &st) != 0) {
     const std::string reason = std::strerror(errno);
-    ::unlink(socket_path.c_str());
-    return Error{"cannot listen on " + socket_path + ": " + reason};
+    ::unlink(staging.c_str());
+    return Error{"cannot listen on " + staging + ": " + reason};
+  }
+  // Replaces the socket of an instance that died, atomically.
+  if (::rename(staging.c_str(), socket_path.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::unlink(staging.c_str());
+    return Error{"cannot put the socket at " + socket_path + ": " + reason};
   }
 
   auto state = std::make_unique<State>();
