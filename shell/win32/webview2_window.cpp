@@ -5,6 +5,7 @@
 
 #include "../src/app_state.h"
 #include "builtin_host.h"
+#include "session_end.h"
 #include "win32/system_error.h"
 #include "win32/utf16.h"
 #include "webview2_backend.h"
@@ -247,6 +248,12 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // nothing to ask the user: the state is written at the end
+    case WM_ENDSESSION:
+      // The session ends when this returns (wParam FALSE: another program refused, it goes on).
+      if (wp != FALSE) end_session(state_);
+      return 0;
     case WM_CLOSE:
       emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
@@ -393,6 +400,10 @@ Result<void> WebView2Window::hide() {
 Result<void> WebView2Window::close() {
   ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
   return ok();
+}
+
+void WebView2Window::close_now() {
+  if (hwnd_ != nullptr) ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 Result<void> WebView2Window::set_fullscreen(bool on) {

@@ -47,6 +47,8 @@ class WebView2Window final : public WindowImpl,
   Result<void> show() override;
   Result<void> hide() override;
   Result<void> close() override;
+  // close(), but done before the call returns.
+  void close_now();
   Result<void> set_fullscreen(bool on) override;
   Result<void> set_decorations(bool on) override;
   Result<void> set_inner_size(LogicalSize size) override;

@@ -399,6 +399,76 @@ def case_engine_failures(wine: Wine, opts):
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
 
 
+def place_window(wine: Wine, display: Display, name, x, y, width, height):
+    """Restores the client's window from outside and puts its frame at x, y, width x height."""
+    out = wine.work / f"{name}.json"
+    out.unlink(missing_ok=True)
+    rc = wine.run("session_ender.exe", [windows_path(out), TITLE, "place", str(x), str(y),
+                                        str(width), str(height)], {"DISPLAY": display.name},
+                  name=name)
+    expect(rc == 0, f"{name}: exit {rc}")
+    placed = json.loads(out.read_text(encoding="utf-8"))
+    print(f"{name}: {placed!r}")
+    expect(not placed["maximized"], f"{name}: still maximized")
+    return placed
+
+
+def expect_saved_at(state_file: Path, placed, what):
+    saved = json.loads(state_file.read_text(encoding="utf-8"))["main"]
+    print(f"{what}: saved {saved!r}")
+    got = (saved["x"], saved["y"], saved["width"], saved["height"], saved["maximized"])
+    want = (*placed["frame"][:2], *placed["client"], False)
+    expect(got == want, f"{what}: saved (x, y, width, height, maximized) {got!r}, want {want!r}")
+
+
+def case_session_end(wine: Wine, opts):
+    """Logoff and shutdown: the window answers WM_QUERYENDSESSION with TRUE, and WM_ENDSESSION
+    (TRUE) closes it and runs the exit steps before it returns (Windows may end the process right
+    after): the window-state file already holds the geometry the window was moved to, and the
+    process ends with 0. The next run opens there; taskkill without /F (WM_CLOSE) is the normal
+    close and writes the next move."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    display = shared_display(wine)
+    opened = [{"do": "wait_navigations", "count": 1}, {"do": "sleep", "ms": 300},
+              {"do": "report", "name": "opened"}, {"do": "mark", "name": "opened"}]
+    e = Engine(wine, opts, display, "session_end", opened)
+    client = e.start()
+    e.wait_event(lambda r: r.get("event") == "mark", 60, "the window to open")
+    expect(e.events("window")[0]["maximized"], "the first run did not open maximized")
+    placed = place_window(wine, display, "place-1", 120, 90, 1100, 720)
+
+    out = wine.work / "end-session.json"
+    out.unlink(missing_ok=True)
+    rc = wine.run("session_ender.exe", [windows_path(out), TITLE, "end-session"],
+                  {"DISPLAY": display.name}, name="end-session")
+    expect(rc == 0, f"session_ender: exit {rc}")
+    ended = json.loads(out.read_text(encoding="utf-8"))
+    # Read at once: the file must be there when WM_ENDSESSION has returned.
+    written_in_time = state_file.exists()
+    print(f"end session: {ended!r}; state file at return: {written_in_time}")
+    expect(ended["query_answered"] and ended["query"] == 1, f"WM_QUERYENDSESSION {ended!r}")
+    expect(ended["end_answered"] and not ended["window_after"], f"WM_ENDSESSION {ended!r}")
+    expect(written_in_time, "no window-state file when WM_ENDSESSION returned")
+    rc = wine.wait(client, 30)
+    expect(rc == 0, f"exit status {rc} after the session ended")
+    expect_saved_at(state_file, placed, "after the session ended")
+    expect(e.events("controller_closed"), "the web view was not closed")
+
+    again = Engine(wine, opts, display, "session_end_again", opened)
+    client = again.start()
+    again.wait_event(lambda r: r.get("event") == "mark", 60, "the window to open again")
+    restored = again.events("window")[0]
+    expect(not restored["maximized"] and restored["frame"] == placed["frame"],
+           f"not restored where the session ended: {restored!r}, want {placed['frame']!r}")
+    placed = place_window(wine, display, "place-2", 200, 150, 1050, 700)
+    rc = wine.run("taskkill", ["/im", "orvane-trader.exe"], name="taskkill")
+    expect(rc == 0, f"taskkill: exit {rc}")
+    rc = wine.wait(client, 30)
+    expect(rc == 0, f"exit status {rc} after taskkill")
+    expect_saved_at(state_file, placed, "after taskkill")
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
