@@ -7,7 +7,8 @@
 //   engine window; http, https, mailto and tel go to the user's default handler;
 // - permission requests: refused (the program grants none);
 // - a render process that died: reloaded, at most once in 5 s; the browser process that died:
-//   a new environment and controller in the same window, showing the last document again.
+//   a new environment and controller in the same window, showing the last document again;
+// - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 #include <chrono>
 
 #include "../src/app_state.h"
@@ -93,6 +94,8 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
     note_if_user_initiated(args);
   }
   if (!gate_.check(uri)) return args->put_Cancel(TRUE);
+  (void)args->get_NavigationId(&navigation_id_);
+  navigation_uri_ = uri;
   return S_OK;
 }
 
@@ -108,6 +111,12 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
     }
   }
   gate_.load_ended();
+  UINT64 id = 0;
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  if (!success && SUCCEEDED(args->get_NavigationId(&id)) && id == navigation_id_ &&
+      SUCCEEDED(args->get_WebErrorStatus(&status))) {
+    (void)show_offline_page(navigation_uri_, status);
+  }
   return S_OK;
 }
 

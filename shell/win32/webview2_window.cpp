@@ -98,6 +98,7 @@ WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
       label_(options.label),
       title_(options.title),
       gate_(options.navigation_hook),
+      offline_page_(options.offline_page),
       min_size_(options.min_inner_size),
       normal_position_(options.position.value_or(LogicalPosition{})),
       normal_size_(options.inner_size),

@@ -90,6 +90,9 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
 
+  // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
+  bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
+
   // bridge.cpp
   void install_bridge();
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
@@ -107,6 +110,11 @@ class WebView2Window final : public WindowImpl,
   ComPtr<ICoreWebView2> view_;
   ComPtr<ICoreWebView2Environment> environment_;
   MainFrameGate gate_;
+  OfflinePageHook offline_page_;
+  // The main frame's navigation in progress (its id, and the URL it last asked for, after
+  // redirects): the completion event names no URL.
+  UINT64 navigation_id_ = 0;
+  std::string navigation_uri_;
   std::optional<LogicalSize> min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;

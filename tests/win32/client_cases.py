@@ -19,6 +19,7 @@ import shutil
 import sys
 import time
 from pathlib import Path
+from urllib.parse import quote
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "integration"))
 from harness.display import Display  # noqa: E402
@@ -467,6 +468,40 @@ def case_session_end(wine: Wine, opts):
     rc = wine.wait(client, 30)
     expect(rc == 0, f"exit status {rc} after taskkill")
     expect_saved_at(state_file, placed, "after taskkill")
+
+
+def case_offline_notice(wine: Wine, opts):
+    """A brand page whose navigation fails for want of a network (CANNOT_CONNECT; after a
+    redirect, HOST_NAME_NOT_RESOLVED) is followed by the start page's offline notice with a retry
+    of the URL that failed in its fragment; a 503 (the web app's own page) and a cancelled
+    navigation are left alone."""
+    deep = "https://app.talvernfunded.com/section/item?tab=2&desktop=1"
+    moved_from, moved_to = "https://app.talvernfunded.com/old", "https://app.talvernfunded.com/new"
+    steps = [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "navigate", "uri": deep, "failure": "CANNOT_CONNECT"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 300},
+        {"do": "navigate", "uri": "https://app.talvernfunded.com/busy", "http_status": 503},
+        {"do": "navigate", "uri": "https://app.talvernfunded.com/stopped",
+         "failure": "OPERATION_CANCELED"},
+        {"do": "navigate", "uri": moved_from, "redirects": [moved_to],
+         "failure": "HOST_NAME_NOT_RESOLVED"},
+        {"do": "wait_navigations", "count": 3},
+        {"do": "sleep", "ms": 500},
+        {"do": "close"},
+    ]
+    e = Engine(wine, opts, shared_display(wine), "offline_notice", steps)
+    rc = wine.wait(e.start(), 60)
+    expect(rc == 0, f"exit status {rc}")
+    navigates = [n["uri"] for n in e.events("navigate")]
+    print(f"navigations: {navigates!r}")
+    want = [START, f"{START}#retry={quote(deep, safe='')}", f"{START}#retry={quote(moved_to, safe='')}"]
+    expect(navigates == want, f"navigations {navigates!r}, want {want!r}")
+    served = [r for r in e.events("resource_request") if r["uri"].startswith(START)]
+    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
+           f"the notice was not served: {served!r}")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

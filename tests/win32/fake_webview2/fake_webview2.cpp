@@ -418,6 +418,23 @@ class Settings final : public Object<ICoreWebView2SettingsStub, IID_ICoreWebView
 #undef FAKE_SETTING
 };
 
+// A WebErrorStatus by its name without the COREWEBVIEW2_WEB_ERROR_STATUS_ prefix.
+COREWEBVIEW2_WEB_ERROR_STATUS web_error_status(const std::string& name) {
+#define FAKE_STATUS(Name) {#Name, COREWEBVIEW2_WEB_ERROR_STATUS_##Name}
+  static const std::pair<const char*, COREWEBVIEW2_WEB_ERROR_STATUS> names[] = {
+      FAKE_STATUS(HOST_NAME_NOT_RESOLVED), FAKE_STATUS(CANNOT_CONNECT),
+      FAKE_STATUS(CONNECTION_ABORTED),     FAKE_STATUS(CONNECTION_RESET),
+      FAKE_STATUS(DISCONNECTED),           FAKE_STATUS(TIMEOUT),
+      FAKE_STATUS(SERVER_UNREACHABLE),     FAKE_STATUS(OPERATION_CANCELED),
+      FAKE_STATUS(CERTIFICATE_EXPIRED),    FAKE_STATUS(REDIRECT_FAILED),
+  };
+#undef FAKE_STATUS
+  for (const auto& [n, status] : names) {
+    if (name == n) return status;
+  }
+  return COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR;
+}
+
 class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
  public:
   explicit WebView(HWND parent) : parent_(parent) {}
@@ -494,8 +511,12 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
 #undef FAKE_EVENT
 
   // A main-frame navigation: NavigationStarting for the URL and each redirect, the document's
-  // request through the resource filter, NavigationCompleted.
-  void navigation(const std::string& uri, const std::vector<std::string>& redirects, bool user) {
+  // request through the resource filter, NavigationCompleted. A network `failure` (a
+  // WebErrorStatus name without its prefix) ends it before any response; an `http_status` of
+  // 400 or more is the server's error page, which the engine reports as unsuccessful with
+  // status UNKNOWN.
+  void navigation(const std::string& uri, const std::vector<std::string>& redirects, bool user,
+                  const std::string& failure = {}, int http_status = 0) {
     const UINT64 id = ++navigation_id_;
     std::vector<std::string> chain{uri};
     chain.insert(chain.end(), redirects.begin(), redirects.end());
@@ -515,13 +536,14 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
         return;
       }
     }
+    if (!failure.empty()) {
+      complete(false, web_error_status(failure), id);
+      return;
+    }
     const json served = request(chain.back(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
     source_ = chain.back();
-    const bool ok = !served.is_object() || served.value("status", 200) < 400;
-    complete(ok,
-             ok ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED,
-             id);
+    const int status = served.is_object() ? served.value("status", 200) : http_status;
+    complete(status < 400, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
   }
 
   // An iframe's navigation: only FrameNavigationStarting.
@@ -722,7 +744,8 @@ bool run_step(const json& step) {
   if (what == "navigate") {
     // As the user's own click unless the step says the page's script did it.
     view->navigation(step.value("uri", ""), step.value("redirects", std::vector<std::string>{}),
-                     step.value("user", true));
+                     step.value("user", true), step.value("failure", ""),
+                     step.value("http_status", 0));
   } else if (what == "frame_navigate") {
     view->frame_navigation(step.value("uri", ""));
   } else if (what == "request") {
