@@ -227,6 +227,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       fit_controller();
+      if (stopped_panel_) stopped_panel_->fit();
       if (wp == SIZE_RESTORED) remember_normal_bounds();
       emit(WindowEventKind::resized);
       emit(WindowEventKind::state_changed);
@@ -290,6 +291,7 @@ void WebView2Window::destroyed() {
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
+  stopped_panel_.reset();
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
   handlers_.clear();

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
 #include "../src/window_impl.h"
 #include "com.h"
+#include "stopped_page_panel.h"
 
 namespace shell {
 class AppState;
@@ -92,6 +94,9 @@ class WebView2Window final : public WindowImpl,
 
   // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
   bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
+  // The page cannot run any more: the panel over the hidden web view.
+  void show_stopped_panel();
+  void hide_stopped_panel();
 
   // bridge.cpp
   void install_bridge();
@@ -132,8 +137,10 @@ class WebView2Window final : public WindowImpl,
   // The last document the main frame showed, to show again after an engine restart.
   std::string last_document_;
   bool restarting_ = false;
-  bool crash_reloaded_ = false;
-  std::chrono::steady_clock::time_point last_crash_reload_{};
+  CrashRecovery crash_recovery_;
+  // Made the first time the page stops; the page it showed, for its reload button.
+  std::unique_ptr<StoppedPagePanel> stopped_panel_;
+  std::string stopped_uri_;
 };
 
 }  // namespace shell::win32

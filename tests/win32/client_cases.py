@@ -366,39 +366,74 @@ def case_high_dpi(wine: Wine, opts):
 
 
 def case_engine_failures(wine: Wine, opts):
-    """A render process that dies is reloaded, but not again within 5 s; when the browser
-    process dies the window gets a new environment and controller, set up as the first (bridge
-    script, filter, host objects off) and showing the last document again."""
+    """A render process that dies is reloaded, but not again within a minute: the second death
+    hides the web view under the "This page stopped working" panel, whose Reload button loads
+    the page again. When the browser process dies the window gets a new environment and
+    controller, set up as the first (bridge script, filter, host objects off), without the
+    panel, showing the last document again."""
     display = shared_display(wine)
+    looked = wine.work / "engine_failures.looked"
+    looked.unlink(missing_ok=True)
     e = Engine(wine, opts, display, "engine_failures", [
         {"do": "wait_navigations", "count": 1},
         {"do": "sleep", "ms": 200},
         {"do": "process_failed", "kind": "render"},
         {"do": "process_failed", "kind": "render"},
-        {"do": "process_failed", "kind": "browser"},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "stopped"},
+        {"do": "mark", "name": "stopped"},
+        {"do": "wait_file", "path": windows_path(looked)},
+        {"do": "click", "text": "Reload"},
         {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 200},
+        {"do": "report", "name": "reloaded"},
+        # Within the minute again: the panel, no reload; then the browser process goes.
+        {"do": "process_failed", "kind": "render"},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "wait_navigations", "count": 3},
         {"do": "sleep", "ms": 300},
         {"do": "report", "name": "restarted"},
         {"do": "close"},
     ])
-    rc = wine.wait(e.start(), 60)
+    client = e.start()
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "stopped", 60,
+                 "the second render process failure")
+    display.screenshot(str(wine.logs / "stopped_page.png"))
+    looked.write_text("ok")
+    rc = wine.wait(client, 60)
     expect(rc == 0, f"exit status {rc}")
+    reports = {r["name"]: r for r in e.events("window")}
+    panel_of = lambda report: [c for c in report["children"]  # noqa: E731
+                               if c["class"] == "OrvaneTraderStoppedPage"]
+    stopped = reports["stopped"]
+    print(f"stopped: {stopped['children']!r}")
+    panel = panel_of(stopped)
+    expect(len(panel) == 1 and panel[0]["rect"] == [0, 0, *stopped["client"]],
+           f"no panel over the client area: {stopped['children']!r}")
+    expect(any(c["class"] == "Button" and c["text"] == "Reload" for c in stopped["children"]),
+           "no Reload button")
     expect(len(e.events("reload")) == 1, f"reloads {e.events('reload')!r}")
+    visible = [r["value"] for r in e.events("controller_visible")]
+    expect(visible == [False, True, False], f"web view visibility {visible!r}")
+    expect(e.events("click")[0]["found"], "the Reload button was not there to click")
+    expect(not panel_of(reports["reloaded"]), "the panel stayed after Reload")
+
     expect(len(e.events("create_environment")) == 2, "no second environment")
     expect(len(e.events("create_controller")) == 2, "no second controller")
     navigates = [n["uri"] for n in e.events("navigate")]
-    expect(navigates == [START, START], f"navigations {navigates!r}")
+    expect(navigates == [START, START, START], f"navigations {navigates!r}")
     scripts = [r for r in e.events("document_script") if "__orvane_bridge__" in r["script"]]
     expect(len(scripts) == 2, f"bridge scripts added {len(scripts)} times")
     expect(len(e.events("resource_filter")) == 2, "the built-in host was not served again")
     hosts = [r for r in e.events("setting") if r["name"] == "AreHostObjectsAllowed"]
     expect([r["value"] for r in hosts] == [False, False], f"host objects {hosts!r}")
     served = [r for r in e.events("resource_request") if r["uri"] == START]
-    expect(len(served) == 2 and all(r["response"]["status"] == 200 for r in served),
+    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
            "the start page was not served again")
-    after = e.events("window")[0]
+    after = reports["restarted"]
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
-
+    expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")
+    expect(len(e.events("reload")) == 1, "a crash within the minute was reloaded")
 
 def place_window(wine: Wine, display: Display, name, x, y, width, height):
     """Restores the client's window from outside and puts its frame at x, y, width x height."""

@@ -692,6 +692,55 @@ std::string window_title(HWND hwnd) {
   return to_utf8(std::wstring_view(buf, static_cast<std::size_t>(n)));
 }
 
+// The window's visible descendants other than the web view: class, text, rectangle in the
+// window's client coordinates.
+json child_windows(HWND hwnd) {
+  json out = json::array();
+  ::EnumChildWindows(
+      hwnd,
+      [](HWND child, LPARAM data) -> BOOL {
+        if (!::IsWindowVisible(child)) return TRUE;
+        wchar_t cls[128];
+        const int n = ::GetClassNameW(child, cls, 128);
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, ::GetAncestor(child, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+        reinterpret_cast<json*>(data)->push_back(
+            json{{"class", to_utf8(std::wstring_view(cls, static_cast<std::size_t>(n)))},
+                 {"text", window_title(child)},
+                 {"rect", {r.left, r.top, r.right - r.left, r.bottom - r.top}}});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+// Clicks the visible button of the window with this text, as the user would; false if none.
+bool click_button(HWND hwnd, const std::string& text) {
+  struct Search {
+    std::string text;
+    HWND found = nullptr;
+  } search{text};
+  ::EnumChildWindows(
+      hwnd,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t cls[32];
+        const int n = ::GetClassNameW(child, cls, 32);
+        if (::IsWindowVisible(child) && std::wstring_view(cls, static_cast<std::size_t>(n)) ==
+                                            L"Button" &&
+            window_title(child) == s->text) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return false;
+  ::SendMessageW(search.found, BM_CLICK, 0, 0);
+  return true;
+}
+
 json window_report(HWND hwnd) {
   RECT frame{}, client{};
   ::GetWindowRect(hwnd, &frame);
@@ -712,7 +761,8 @@ json window_report(HWND hwnd) {
       {"dpi", ::GetDpiForWindow(hwnd)},
       {"min_track", {mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y}},
       {"frame", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}},
-      {"client", {client.right, client.bottom}}};
+      {"client", {client.right, client.bottom}},
+      {"children", child_windows(hwnd)}};
 }
 
 // One script step; false while it waits.
@@ -766,6 +816,9 @@ bool run_step(const json& step) {
     json r = window_report(parent);
     r["name"] = step.value("name", "");
     record(r);
+  } else if (what == "click") {
+    const std::string text = step.value("text", "");
+    record(json{{"event", "click"}, {"text", text}, {"found", click_button(parent, text)}});
   } else if (what == "close") {
     ::PostMessageW(parent, WM_CLOSE, 0, 0);
   } else {
