@@ -6,9 +6,9 @@
 #include "../src/app_state.h"
 #include "builtin_host.h"
 #include "session_end.h"
+#include "webview2_backend.h"
 #include "win32/system_error.h"
 #include "win32/utf16.h"
-#include "webview2_backend.h"
 
 namespace shell::win32 {
 namespace {

@@ -30,9 +30,10 @@ json rects(HWND w) {
   RECT frame{}, client{};
   ::GetWindowRect(w, &frame);
   ::GetClientRect(w, &client);
-  return json{{"frame", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}},
-              {"client", {client.right, client.bottom}},
-              {"maximized", ::IsZoomed(w) != FALSE}};
+  return json{
+      {"frame", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}},
+      {"client", {client.right, client.bottom}},
+      {"maximized", ::IsZoomed(w) != FALSE}};
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ int main() {
     DWORD_PTR query = 0, ended = 0;
     const bool asked = ::SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, flags,
                                              10000, &query) != 0;
-    const bool told = ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, flags,
-                                            20000, &ended) != 0;
+    const bool told =
+        ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, flags, 20000, &ended) != 0;
     out = json{{"query_answered", asked},
                {"query", static_cast<long long>(query)},
                {"end_answered", told},

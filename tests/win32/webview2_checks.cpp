@@ -13,7 +13,8 @@ int check_network_failures() {
     const char* name;
     bool network;
   };
-#define CASE(Name, network) {COREWEBVIEW2_WEB_ERROR_STATUS_##Name, #Name, network}
+#define CASE(Name, network) \
+  { COREWEBVIEW2_WEB_ERROR_STATUS_##Name, #Name, network }
   const Case cases[] = {
       CASE(HOST_NAME_NOT_RESOLVED, true),
       CASE(CANNOT_CONNECT, true),

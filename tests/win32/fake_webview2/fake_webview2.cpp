@@ -420,7 +420,8 @@ class Settings final : public Object<ICoreWebView2SettingsStub, IID_ICoreWebView
 
 // A WebErrorStatus by its name without the COREWEBVIEW2_WEB_ERROR_STATUS_ prefix.
 COREWEBVIEW2_WEB_ERROR_STATUS web_error_status(const std::string& name) {
-#define FAKE_STATUS(Name) {#Name, COREWEBVIEW2_WEB_ERROR_STATUS_##Name}
+#define FAKE_STATUS(Name) \
+  { #Name, COREWEBVIEW2_WEB_ERROR_STATUS_##Name }
   static const std::pair<const char*, COREWEBVIEW2_WEB_ERROR_STATUS> names[] = {
       FAKE_STATUS(HOST_NAME_NOT_RESOLVED), FAKE_STATUS(CANNOT_CONNECT),
       FAKE_STATUS(CONNECTION_ABORTED),     FAKE_STATUS(CONNECTION_RESET),
@@ -727,8 +728,8 @@ bool click_button(HWND hwnd, const std::string& text) {
         auto* s = reinterpret_cast<Search*>(data);
         wchar_t cls[32];
         const int n = ::GetClassNameW(child, cls, 32);
-        if (::IsWindowVisible(child) && std::wstring_view(cls, static_cast<std::size_t>(n)) ==
-                                            L"Button" &&
+        if (::IsWindowVisible(child) &&
+            std::wstring_view(cls, static_cast<std::size_t>(n)) == L"Button" &&
             window_title(child) == s->text) {
           s->found = child;
           return FALSE;
