@@ -22,6 +22,13 @@ void AppState::quit() {
   if (backend) backend->quit();
 }
 
+void AppState::run_exit_steps() {
+  if (exit_steps_run_) return;
+  exit_steps_run_ = true;
+  AppHandle app = handle();
+  services.exit_all(app);
+}
+
 std::shared_ptr<WindowImpl> AppState::find_window(std::string_view label) const {
   for (const auto& w : windows_) {
     if (w->label() == label) return w;

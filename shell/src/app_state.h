@@ -50,6 +50,9 @@ class AppState : public std::enable_shared_from_this<AppState> {
   void invoke(std::function<void()> fn);
   void post(std::function<void()> fn);
   void quit();
+  // The services' exit steps, once: after the event loop, or earlier when the system ends the
+  // process as soon as a handler returns (the end of a Windows session).
+  void run_exit_steps();
 
   // A page asked the bridge for a command.
   Result<nlohmann::json> bridge_call(const std::shared_ptr<WindowImpl>& window,
@@ -58,6 +61,7 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
  private:
   std::vector<std::shared_ptr<WindowImpl>> windows_;
+  bool exit_steps_run_ = false;
 };
 
 }  // namespace shell

@@ -66,7 +66,7 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
   s.backend->run();
   if (s.setup_error) return RunError{RunError::Kind::setup, s.setup_error->message};
 
-  s.services.exit_all(app);
+  s.run_exit_steps();
   for (const auto& w : s.windows()) (void)w->close();
   return s.exit_code;
 }

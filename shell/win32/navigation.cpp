@@ -6,9 +6,10 @@
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
 // - permission requests: refused (the program grants none);
-// - a render process that died: reloaded, at most once in 5 s; the browser process that died:
-//   a new environment and controller in the same window, showing the last document again.
-#include <chrono>
+// - a render process that died or hung: reloaded, at most once a minute, else the stopped-page
+//   panel with a reload button (stopped_page_panel.h); the browser process that died:
+//   a new environment and controller in the same window, showing the last document again;
+// - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 
 #include "../src/app_state.h"
 #include "../src/web_urls.h"
@@ -31,8 +32,6 @@ void note_if_user_initiated(Args* args) {
     user_activation().note_input(UserActivation::Clock::now());
   }
 }
-
-constexpr auto kCrashReloadGap = std::chrono::seconds(5);
 
 std::string uri_of(LPWSTR uri) { return to_utf8(take_co_string(uri)); }
 
@@ -93,6 +92,8 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
     note_if_user_initiated(args);
   }
   if (!gate_.check(uri)) return args->put_Cancel(TRUE);
+  (void)args->get_NavigationId(&navigation_id_);
+  navigation_uri_ = uri;
   return S_OK;
 }
 
@@ -108,6 +109,12 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
     }
   }
   gate_.load_ended();
+  UINT64 id = 0;
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  if (!success && SUCCEEDED(args->get_NavigationId(&id)) && id == navigation_id_ &&
+      SUCCEEDED(args->get_WebErrorStatus(&status))) {
+    (void)show_offline_page(navigation_uri_, status);
+  }
   return S_OK;
 }
 
@@ -140,13 +147,36 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
       kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
     return S_OK;
   }
-  // A page that kills its process at once is left alone.
-  const auto now = std::chrono::steady_clock::now();
-  if (crash_reloaded_ && now - last_crash_reload_ < kCrashReloadGap) return S_OK;
-  crash_reloaded_ = true;
-  last_crash_reload_ = now;
-  if (view_) view_->Reload();
+  // Reloaded while that is rare; a page that keeps failing waits for the user.
+  if (crash_recovery_.on_crash(CrashRecovery::Clock::now()) == AfterCrash::reload) {
+    if (view_) view_->Reload();
+  } else {
+    show_stopped_panel();
+  }
   return S_OK;
+}
+
+void WebView2Window::show_stopped_panel() {
+  Result<std::string> shown = current_url();
+  stopped_uri_ = shown && !shown.value().empty() ? shown.value() : last_document_;
+  if (!stopped_panel_) {
+    stopped_panel_ = std::make_unique<StoppedPagePanel>(hwnd_, state_.config.product_name, [this] {
+      hide_stopped_panel();
+      // A fresh load of the page that stopped, as the program's own navigation.
+      if (auto url = parse_url(stopped_uri_); !url || !navigate(*url)) {
+        if (view_) view_->Reload();
+      }
+    });
+  }
+  // The last frame stays in the web view; hidden, nothing stale looks live.
+  if (controller_) controller_->put_IsVisible(FALSE);
+  stopped_panel_->show();
+}
+
+void WebView2Window::hide_stopped_panel() {
+  if (!stopped_panel_ || !stopped_panel_->shown()) return;
+  stopped_panel_->hide();
+  if (controller_) controller_->put_IsVisible(TRUE);
 }
 
 void WebView2Window::restart_engine() {
@@ -159,6 +189,8 @@ void WebView2Window::restart_engine() {
   environment_ = ComPtr(environment);
   if (!create_controller(environment)) return;
   end_page_listeners();
+  // The new web view runs the page again: the panel of the old one goes.
+  if (stopped_panel_) stopped_panel_->hide();
   if (auto url = parse_url(last_document_)) (void)navigate(*url);
 }
 

@@ -12,7 +12,11 @@ add_library(orvane_shell STATIC
   ${_win}/webview2_window.cpp
   ${_win}/navigation.cpp
   ${_win}/bridge.cpp
-  ${_win}/builtin_host.cpp)
+  ${_win}/builtin_host.cpp
+  ${_win}/session_end.cpp
+  ${_win}/offline_page.cpp
+  ${_win}/web_error_status.cpp
+  ${_win}/stopped_page_panel.cpp)
 add_library(orvane::shell ALIAS orvane_shell)
 target_include_directories(orvane_shell PRIVATE "${_core}")
 target_link_libraries(orvane_shell

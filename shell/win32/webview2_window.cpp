@@ -5,9 +5,10 @@
 
 #include "../src/app_state.h"
 #include "builtin_host.h"
+#include "session_end.h"
+#include "webview2_backend.h"
 #include "win32/system_error.h"
 #include "win32/utf16.h"
-#include "webview2_backend.h"
 
 namespace shell::win32 {
 namespace {
@@ -97,6 +98,7 @@ WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
       label_(options.label),
       title_(options.title),
       gate_(options.navigation_hook),
+      offline_page_(options.offline_page),
       min_size_(options.min_inner_size),
       normal_position_(options.position.value_or(LogicalPosition{})),
       normal_size_(options.inner_size),
@@ -225,6 +227,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       fit_controller();
+      if (stopped_panel_) stopped_panel_->fit();
       if (wp == SIZE_RESTORED) remember_normal_bounds();
       emit(WindowEventKind::resized);
       emit(WindowEventKind::state_changed);
@@ -246,6 +249,12 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETFOCUS:
       if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // nothing to ask the user: the state is written at the end
+    case WM_ENDSESSION:
+      // The session ends when this returns (wParam FALSE: another program refused, it goes on).
+      if (wp != FALSE) end_session(state_);
       return 0;
     case WM_CLOSE:
       emit(WindowEventKind::close_requested);
@@ -282,6 +291,7 @@ void WebView2Window::destroyed() {
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
+  stopped_panel_.reset();
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
   handlers_.clear();
@@ -393,6 +403,10 @@ Result<void> WebView2Window::hide() {
 Result<void> WebView2Window::close() {
   ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
   return ok();
+}
+
+void WebView2Window::close_now() {
+  if (hwnd_ != nullptr) ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 Result<void> WebView2Window::set_fullscreen(bool on) {

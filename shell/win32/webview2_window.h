@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
 #include "../src/window_impl.h"
 #include "com.h"
+#include "stopped_page_panel.h"
 
 namespace shell {
 class AppState;
@@ -47,6 +49,8 @@ class WebView2Window final : public WindowImpl,
   Result<void> show() override;
   Result<void> hide() override;
   Result<void> close() override;
+  // close(), but done before the call returns.
+  void close_now();
   Result<void> set_fullscreen(bool on) override;
   Result<void> set_decorations(bool on) override;
   Result<void> set_inner_size(LogicalSize size) override;
@@ -88,6 +92,12 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
 
+  // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
+  bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
+  // The page cannot run any more: the panel over the hidden web view.
+  void show_stopped_panel();
+  void hide_stopped_panel();
+
   // bridge.cpp
   void install_bridge();
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
@@ -105,6 +115,11 @@ class WebView2Window final : public WindowImpl,
   ComPtr<ICoreWebView2> view_;
   ComPtr<ICoreWebView2Environment> environment_;
   MainFrameGate gate_;
+  OfflinePageHook offline_page_;
+  // The main frame's navigation in progress (its id, and the URL it last asked for, after
+  // redirects): the completion event names no URL.
+  UINT64 navigation_id_ = 0;
+  std::string navigation_uri_;
   std::optional<LogicalSize> min_size_;
   std::vector<std::function<void(const WindowEvent&)>> handlers_;
   std::vector<ListenerId> page_listeners_;
@@ -122,8 +137,10 @@ class WebView2Window final : public WindowImpl,
   // The last document the main frame showed, to show again after an engine restart.
   std::string last_document_;
   bool restarting_ = false;
-  bool crash_reloaded_ = false;
-  std::chrono::steady_clock::time_point last_crash_reload_{};
+  CrashRecovery crash_recovery_;
+  // Made the first time the page stops; the page it showed, for its reload button.
+  std::unique_ptr<StoppedPagePanel> stopped_panel_;
+  std::string stopped_uri_;
 };
 
 }  // namespace shell::win32

@@ -19,6 +19,7 @@ import shutil
 import sys
 import time
 from pathlib import Path
+from urllib.parse import quote
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "integration"))
 from harness.display import Display  # noqa: E402
@@ -365,38 +366,177 @@ def case_high_dpi(wine: Wine, opts):
 
 
 def case_engine_failures(wine: Wine, opts):
-    """A render process that dies is reloaded, but not again within 5 s; when the browser
-    process dies the window gets a new environment and controller, set up as the first (bridge
-    script, filter, host objects off) and showing the last document again."""
+    """A render process that dies is reloaded, but not again within a minute: the second death
+    hides the web view under the "This page stopped working" panel, whose Reload button loads
+    the page again. When the browser process dies the window gets a new environment and
+    controller, set up as the first (bridge script, filter, host objects off), without the
+    panel, showing the last document again."""
     display = shared_display(wine)
+    looked = wine.work / "engine_failures.looked"
+    looked.unlink(missing_ok=True)
     e = Engine(wine, opts, display, "engine_failures", [
         {"do": "wait_navigations", "count": 1},
         {"do": "sleep", "ms": 200},
         {"do": "process_failed", "kind": "render"},
         {"do": "process_failed", "kind": "render"},
-        {"do": "process_failed", "kind": "browser"},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "stopped"},
+        {"do": "mark", "name": "stopped"},
+        {"do": "wait_file", "path": windows_path(looked)},
+        {"do": "click", "text": "Reload"},
         {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 200},
+        {"do": "report", "name": "reloaded"},
+        # Within the minute again: the panel, no reload; then the browser process goes.
+        {"do": "process_failed", "kind": "render"},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "wait_navigations", "count": 3},
         {"do": "sleep", "ms": 300},
         {"do": "report", "name": "restarted"},
         {"do": "close"},
     ])
-    rc = wine.wait(e.start(), 60)
+    client = e.start()
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "stopped", 60,
+                 "the second render process failure")
+    display.screenshot(str(wine.logs / "stopped_page.png"))
+    looked.write_text("ok")
+    rc = wine.wait(client, 60)
     expect(rc == 0, f"exit status {rc}")
+    reports = {r["name"]: r for r in e.events("window")}
+    panel_of = lambda report: [c for c in report["children"]  # noqa: E731
+                               if c["class"] == "OrvaneTraderStoppedPage"]
+    stopped = reports["stopped"]
+    print(f"stopped: {stopped['children']!r}")
+    panel = panel_of(stopped)
+    expect(len(panel) == 1 and panel[0]["rect"] == [0, 0, *stopped["client"]],
+           f"no panel over the client area: {stopped['children']!r}")
+    expect(any(c["class"] == "Button" and c["text"] == "Reload" for c in stopped["children"]),
+           "no Reload button")
     expect(len(e.events("reload")) == 1, f"reloads {e.events('reload')!r}")
+    visible = [r["value"] for r in e.events("controller_visible")]
+    expect(visible == [False, True, False], f"web view visibility {visible!r}")
+    expect(e.events("click")[0]["found"], "the Reload button was not there to click")
+    expect(not panel_of(reports["reloaded"]), "the panel stayed after Reload")
+
     expect(len(e.events("create_environment")) == 2, "no second environment")
     expect(len(e.events("create_controller")) == 2, "no second controller")
     navigates = [n["uri"] for n in e.events("navigate")]
-    expect(navigates == [START, START], f"navigations {navigates!r}")
+    expect(navigates == [START, START, START], f"navigations {navigates!r}")
     scripts = [r for r in e.events("document_script") if "__orvane_bridge__" in r["script"]]
     expect(len(scripts) == 2, f"bridge scripts added {len(scripts)} times")
     expect(len(e.events("resource_filter")) == 2, "the built-in host was not served again")
     hosts = [r for r in e.events("setting") if r["name"] == "AreHostObjectsAllowed"]
     expect([r["value"] for r in hosts] == [False, False], f"host objects {hosts!r}")
     served = [r for r in e.events("resource_request") if r["uri"] == START]
-    expect(len(served) == 2 and all(r["response"]["status"] == 200 for r in served),
+    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
            "the start page was not served again")
-    after = e.events("window")[0]
+    after = reports["restarted"]
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
+    expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")
+    expect(len(e.events("reload")) == 1, "a crash within the minute was reloaded")
+
+def place_window(wine: Wine, display: Display, name, x, y, width, height):
+    """Restores the client's window from outside and puts its frame at x, y, width x height."""
+    out = wine.work / f"{name}.json"
+    out.unlink(missing_ok=True)
+    rc = wine.run("session_ender.exe", [windows_path(out), TITLE, "place", str(x), str(y),
+                                        str(width), str(height)], {"DISPLAY": display.name},
+                  name=name)
+    expect(rc == 0, f"{name}: exit {rc}")
+    placed = json.loads(out.read_text(encoding="utf-8"))
+    print(f"{name}: {placed!r}")
+    expect(not placed["maximized"], f"{name}: still maximized")
+    return placed
+
+
+def expect_saved_at(state_file: Path, placed, what):
+    saved = json.loads(state_file.read_text(encoding="utf-8"))["main"]
+    print(f"{what}: saved {saved!r}")
+    got = (saved["x"], saved["y"], saved["width"], saved["height"], saved["maximized"])
+    want = (*placed["frame"][:2], *placed["client"], False)
+    expect(got == want, f"{what}: saved (x, y, width, height, maximized) {got!r}, want {want!r}")
+
+
+def case_session_end(wine: Wine, opts):
+    """Logoff and shutdown: the window answers WM_QUERYENDSESSION with TRUE, and WM_ENDSESSION
+    (TRUE) closes it and runs the exit steps before it returns (Windows may end the process right
+    after): the window-state file already holds the geometry the window was moved to, and the
+    process ends with 0. The next run opens there; taskkill without /F (WM_CLOSE) is the normal
+    close and writes the next move."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    display = shared_display(wine)
+    opened = [{"do": "wait_navigations", "count": 1}, {"do": "sleep", "ms": 300},
+              {"do": "report", "name": "opened"}, {"do": "mark", "name": "opened"}]
+    e = Engine(wine, opts, display, "session_end", opened)
+    client = e.start()
+    e.wait_event(lambda r: r.get("event") == "mark", 60, "the window to open")
+    expect(e.events("window")[0]["maximized"], "the first run did not open maximized")
+    placed = place_window(wine, display, "place-1", 120, 90, 1100, 720)
+
+    out = wine.work / "end-session.json"
+    out.unlink(missing_ok=True)
+    rc = wine.run("session_ender.exe", [windows_path(out), TITLE, "end-session"],
+                  {"DISPLAY": display.name}, name="end-session")
+    expect(rc == 0, f"session_ender: exit {rc}")
+    ended = json.loads(out.read_text(encoding="utf-8"))
+    # Read at once: the file must be there when WM_ENDSESSION has returned.
+    written_in_time = state_file.exists()
+    print(f"end session: {ended!r}; state file at return: {written_in_time}")
+    expect(ended["query_answered"] and ended["query"] == 1, f"WM_QUERYENDSESSION {ended!r}")
+    expect(ended["end_answered"] and not ended["window_after"], f"WM_ENDSESSION {ended!r}")
+    expect(written_in_time, "no window-state file when WM_ENDSESSION returned")
+    rc = wine.wait(client, 30)
+    expect(rc == 0, f"exit status {rc} after the session ended")
+    expect_saved_at(state_file, placed, "after the session ended")
+    expect(e.events("controller_closed"), "the web view was not closed")
+
+    again = Engine(wine, opts, display, "session_end_again", opened)
+    client = again.start()
+    again.wait_event(lambda r: r.get("event") == "mark", 60, "the window to open again")
+    restored = again.events("window")[0]
+    expect(not restored["maximized"] and restored["frame"] == placed["frame"],
+           f"not restored where the session ended: {restored!r}, want {placed['frame']!r}")
+    placed = place_window(wine, display, "place-2", 200, 150, 1050, 700)
+    rc = wine.run("taskkill", ["/im", "orvane-trader.exe"], name="taskkill")
+    expect(rc == 0, f"taskkill: exit {rc}")
+    rc = wine.wait(client, 30)
+    expect(rc == 0, f"exit status {rc} after taskkill")
+    expect_saved_at(state_file, placed, "after taskkill")
+
+
+def case_offline_notice(wine: Wine, opts):
+    """A brand page whose navigation fails for want of a network (CANNOT_CONNECT; after a
+    redirect, HOST_NAME_NOT_RESOLVED) is followed by the start page's offline notice with a retry
+    of the URL that failed in its fragment; a 503 (the web app's own page) and a cancelled
+    navigation are left alone."""
+    deep = "https://app.talvernfunded.com/section/item?tab=2&desktop=1"
+    moved_from, moved_to = "https://app.talvernfunded.com/old", "https://app.talvernfunded.com/new"
+    steps = [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "navigate", "uri": deep, "failure": "CANNOT_CONNECT"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 300},
+        {"do": "navigate", "uri": "https://app.talvernfunded.com/busy", "http_status": 503},
+        {"do": "navigate", "uri": "https://app.talvernfunded.com/stopped",
+         "failure": "OPERATION_CANCELED"},
+        {"do": "navigate", "uri": moved_from, "redirects": [moved_to],
+         "failure": "HOST_NAME_NOT_RESOLVED"},
+        {"do": "wait_navigations", "count": 3},
+        {"do": "sleep", "ms": 500},
+        {"do": "close"},
+    ]
+    e = Engine(wine, opts, shared_display(wine), "offline_notice", steps)
+    rc = wine.wait(e.start(), 60)
+    expect(rc == 0, f"exit status {rc}")
+    navigates = [n["uri"] for n in e.events("navigate")]
+    print(f"navigations: {navigates!r}")
+    want = [START, f"{START}#retry={quote(deep, safe='')}", f"{START}#retry={quote(moved_to, safe='')}"]
+    expect(navigates == want, f"navigations {navigates!r}, want {want!r}")
+    served = [r for r in e.events("resource_request") if r["uri"].startswith(START)]
+    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
+           f"the notice was not served: {served!r}")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -58,7 +58,7 @@ class Wine:
         label = f"{self.count:02d}-{name or Path(program).stem}"
         env = dict(self.env)
         env.update(extra_env or {})
-        exe = program if program in ("reg",) else str(self.bin / program)
+        exe = program if program in ("reg", "taskkill") else str(self.bin / program)
         out = open(self.logs / f"{label}.out", "wb")
         err = open(self.logs / f"{label}.err", "wb")
         p = subprocess.Popen(["wine", exe, *args], env=env, cwd=cwd or self.work,

@@ -418,6 +418,24 @@ class Settings final : public Object<ICoreWebView2SettingsStub, IID_ICoreWebView
 #undef FAKE_SETTING
 };
 
+// A WebErrorStatus by its name without the COREWEBVIEW2_WEB_ERROR_STATUS_ prefix.
+COREWEBVIEW2_WEB_ERROR_STATUS web_error_status(const std::string& name) {
+#define FAKE_STATUS(Name) \
+  { #Name, COREWEBVIEW2_WEB_ERROR_STATUS_##Name }
+  static const std::pair<const char*, COREWEBVIEW2_WEB_ERROR_STATUS> names[] = {
+      FAKE_STATUS(HOST_NAME_NOT_RESOLVED), FAKE_STATUS(CANNOT_CONNECT),
+      FAKE_STATUS(CONNECTION_ABORTED),     FAKE_STATUS(CONNECTION_RESET),
+      FAKE_STATUS(DISCONNECTED),           FAKE_STATUS(TIMEOUT),
+      FAKE_STATUS(SERVER_UNREACHABLE),     FAKE_STATUS(OPERATION_CANCELED),
+      FAKE_STATUS(CERTIFICATE_EXPIRED),    FAKE_STATUS(REDIRECT_FAILED),
+  };
+#undef FAKE_STATUS
+  for (const auto& [n, status] : names) {
+    if (name == n) return status;
+  }
+  return COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR;
+}
+
 class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
  public:
   explicit WebView(HWND parent) : parent_(parent) {}
@@ -494,8 +512,12 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
 #undef FAKE_EVENT
 
   // A main-frame navigation: NavigationStarting for the URL and each redirect, the document's
-  // request through the resource filter, NavigationCompleted.
-  void navigation(const std::string& uri, const std::vector<std::string>& redirects, bool user) {
+  // request through the resource filter, NavigationCompleted. A network `failure` (a
+  // WebErrorStatus name without its prefix) ends it before any response; an `http_status` of
+  // 400 or more is the server's error page, which the engine reports as unsuccessful with
+  // status UNKNOWN.
+  void navigation(const std::string& uri, const std::vector<std::string>& redirects, bool user,
+                  const std::string& failure = {}, int http_status = 0) {
     const UINT64 id = ++navigation_id_;
     std::vector<std::string> chain{uri};
     chain.insert(chain.end(), redirects.begin(), redirects.end());
@@ -515,13 +537,14 @@ class WebView final : public Object<ICoreWebView2Stub, IID_ICoreWebView2> {
         return;
       }
     }
+    if (!failure.empty()) {
+      complete(false, web_error_status(failure), id);
+      return;
+    }
     const json served = request(chain.back(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
     source_ = chain.back();
-    const bool ok = !served.is_object() || served.value("status", 200) < 400;
-    complete(ok,
-             ok ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED,
-             id);
+    const int status = served.is_object() ? served.value("status", 200) : http_status;
+    complete(status < 400, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
   }
 
   // An iframe's navigation: only FrameNavigationStarting.
@@ -670,6 +693,55 @@ std::string window_title(HWND hwnd) {
   return to_utf8(std::wstring_view(buf, static_cast<std::size_t>(n)));
 }
 
+// The window's visible descendants other than the web view: class, text, rectangle in the
+// window's client coordinates.
+json child_windows(HWND hwnd) {
+  json out = json::array();
+  ::EnumChildWindows(
+      hwnd,
+      [](HWND child, LPARAM data) -> BOOL {
+        if (!::IsWindowVisible(child)) return TRUE;
+        wchar_t cls[128];
+        const int n = ::GetClassNameW(child, cls, 128);
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, ::GetAncestor(child, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+        reinterpret_cast<json*>(data)->push_back(
+            json{{"class", to_utf8(std::wstring_view(cls, static_cast<std::size_t>(n)))},
+                 {"text", window_title(child)},
+                 {"rect", {r.left, r.top, r.right - r.left, r.bottom - r.top}}});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+// Clicks the visible button of the window with this text, as the user would; false if none.
+bool click_button(HWND hwnd, const std::string& text) {
+  struct Search {
+    std::string text;
+    HWND found = nullptr;
+  } search{text};
+  ::EnumChildWindows(
+      hwnd,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t cls[32];
+        const int n = ::GetClassNameW(child, cls, 32);
+        if (::IsWindowVisible(child) &&
+            std::wstring_view(cls, static_cast<std::size_t>(n)) == L"Button" &&
+            window_title(child) == s->text) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return false;
+  ::SendMessageW(search.found, BM_CLICK, 0, 0);
+  return true;
+}
+
 json window_report(HWND hwnd) {
   RECT frame{}, client{};
   ::GetWindowRect(hwnd, &frame);
@@ -690,7 +762,8 @@ json window_report(HWND hwnd) {
       {"dpi", ::GetDpiForWindow(hwnd)},
       {"min_track", {mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y}},
       {"frame", {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}},
-      {"client", {client.right, client.bottom}}};
+      {"client", {client.right, client.bottom}},
+      {"children", child_windows(hwnd)}};
 }
 
 // One script step; false while it waits.
@@ -722,7 +795,8 @@ bool run_step(const json& step) {
   if (what == "navigate") {
     // As the user's own click unless the step says the page's script did it.
     view->navigation(step.value("uri", ""), step.value("redirects", std::vector<std::string>{}),
-                     step.value("user", true));
+                     step.value("user", true), step.value("failure", ""),
+                     step.value("http_status", 0));
   } else if (what == "frame_navigate") {
     view->frame_navigation(step.value("uri", ""));
   } else if (what == "request") {
@@ -743,6 +817,9 @@ bool run_step(const json& step) {
     json r = window_report(parent);
     r["name"] = step.value("name", "");
     record(r);
+  } else if (what == "click") {
+    const std::string text = step.value("text", "");
+    record(json{{"event", "click"}, {"text", text}, {"found", click_button(parent, text)}});
   } else if (what == "close") {
     ::PostMessageW(parent, WM_CLOSE, 0, 0);
   } else {
