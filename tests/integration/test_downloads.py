@@ -120,8 +120,10 @@ class Downloads(HarnessTestCase):
         dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
         dialog.key("Return")
         wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
-        self.assertTrue(holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 3.0),
-                        self.folder())
+        # The partial file exists while the transfer runs; once the cut is noticed it goes, and
+        # the folder then stays as the user had it.
+        wait_until(lambda: holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 2.0), 20,
+                   "the folder to hold only the user's file again")
 
     def test_cancelling_the_dialog_leaves_everything_as_it_was(self):
         proc, win, dialog = self.start_download_by_click("tax-2024.pdf")
