@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../src/app_state.h"
+#include "../src/minimum_size.h"
 #include "builtin_host.h"
 #include "session_end.h"
 #include "webview2_backend.h"
@@ -219,9 +220,31 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const UINT dpi = ::GetDpiForWindow(hwnd_);
         const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
         const SIZE extra = frame_extra(style, dpi);
+        const double scale = dpi / 96.0;
+        // Lowered to what fits the monitor's work area: 1000 x 640 at 200 % is larger than a
+        // 1920 x 1080 screen, and a minimum past the screen pushes even the maximized window
+        // beyond it.
+        LogicalSize minimum = *min_size_;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        const bool known =
+            ::GetMonitorInfoW(::MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+        const LONG work_w = monitor.rcWork.right - monitor.rcWork.left;
+        const LONG work_h = monitor.rcWork.bottom - monitor.rcWork.top;
+        if (known) {
+          minimum = clamp_minimum_to_work_area(
+              minimum,
+              Rect{monitor.rcWork.left / scale, monitor.rcWork.top / scale, work_w / scale,
+                   work_h / scale},
+              LogicalSize{extra.cx / scale, extra.cy / scale});
+        }
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-        info->ptMinTrackSize.x = px(min_size_->width, dpi / 96.0) + extra.cx;
-        info->ptMinTrackSize.y = px(min_size_->height, dpi / 96.0) + extra.cy;
+        info->ptMinTrackSize.x = px(minimum.width, scale) + extra.cx;
+        info->ptMinTrackSize.y = px(minimum.height, scale) + extra.cy;
+        if (known) {  // rounding of the logical sizes never takes it past the work area
+          info->ptMinTrackSize.x = std::min<LONG>(info->ptMinTrackSize.x, work_w);
+          info->ptMinTrackSize.y = std::min<LONG>(info->ptMinTrackSize.y, work_h);
+        }
       }
       return 0;
     }

@@ -365,6 +365,34 @@ def case_high_dpi(wine: Wine, opts):
            f"saved {saved!r}, want the logical size {want!r}")
 
 
+def case_scale_two(wine: Wine, opts):
+    """At 200 % (192 dpi) 1000 x 640 logical pixels plus the frame are larger than the 1920 x 1080
+    screen: the minimum is lowered to the work area, so the window fits it, maximized too."""
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    display = shared_display(wine)
+    set_dpi(wine, 192)
+    try:
+        e = Engine(wine, opts, display, "scale_two", [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "opened"},
+            {"do": "close"},
+        ])
+        rc = wine.wait(e.start(), 60)
+    finally:
+        set_dpi(wine, 96)
+    expect(rc == 0, f"exit status {rc}")
+    opened = e.events("window")[0]
+    print(f"opened {opened!r}")
+    expect(opened["dpi"] == 192, "not at 192 dpi")
+    width, height = opened["min_track"]
+    # Lowered only as far as the screen needs: 2000 x 1280 device pixels of client area before.
+    expect(1500 < width <= display.width and 900 < height <= display.height,
+           f"minimum track size {opened['min_track']!r} on {display.width} x {display.height}")
+    expect(opened["maximized"], "not maximized")
+
+
 def case_engine_failures(wine: Wine, opts):
     """A render process that dies is reloaded, but not again within a minute: the second death
     hides the web view under the "This page stopped working" panel, whose Reload button loads
