@@ -52,7 +52,8 @@ class RuntimeDirectory(HarnessTestCase):
         runtime = os.path.join(s.home.root, "run-user")
         env = s.env(XDG_RUNTIME_DIR=runtime, TMPDIR=tmp)
         first, win = self.launch(s, env=env)
-        s.server.wait_for_path("/", host=self.brand.app_host)
+        # Past the start page: a link handed over while its check hands off races that hand-off.
+        s.server.wait_for_path("/?desktop=1", host=self.brand.app_host)
         # Something else (a login manager, say) makes the directory the environment named.
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         os.chmod(runtime, 0o700)
