@@ -8,6 +8,7 @@
 
 #include "shell/result.h"
 #include "shell/url.h"
+#include "shell/window.h"
 
 namespace shell {
 
@@ -22,5 +23,10 @@ std::string origin_of(const Url& url);
 // The text to open with the default handler for a request to open `uri` in a new window: its
 // serialization when it is an http, https, mailto or tel URL; nothing otherwise.
 std::optional<std::string> external_open_target(std::string_view uri);
+
+// Where a window goes instead of the engine's error page when the main-frame load of
+// `failed_url` failed for want of a network: the page the window's offline hook names, for an
+// http(s) URL; nothing when there is no hook, it names none, or what it names is not a URL.
+std::optional<Url> offline_page_target(const OfflinePageHook& hook, std::string_view failed_url);
 
 }  // namespace shell

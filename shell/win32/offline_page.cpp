@@ -1,8 +1,6 @@
 // A main-frame navigation to an http(s) page that fails for want of a network shows the page the
 // window's offline hook names (the start page's offline notice, with a retry of that URL)
 // instead of the engine's bare error page.
-#include <string_view>
-
 #include "../src/app_state.h"
 #include "../src/web_urls.h"
 #include "builtin_host.h"
@@ -13,18 +11,14 @@ namespace shell::win32 {
 
 bool WebView2Window::show_offline_page(const std::string& failed_url,
                                        COREWEBVIEW2_WEB_ERROR_STATUS status) {
-  if (!offline_page_ || !is_network_failure(status)) return false;
-  const std::string_view text(failed_url);
-  if (!text.starts_with("https:") && !text.starts_with("http:")) return false;
+  if (!is_network_failure(status)) return false;
   // The built-in content is served in the process; its host is never the network's failure,
   // and the notice itself is there.
-  if (builtin_host_path(text)) return false;
-  std::optional<std::string> page = offline_page_(failed_url);
-  if (!page) return false;
-  Result<Url> target = resolve_window_url(*page);
+  if (builtin_host_path(failed_url)) return false;
+  std::optional<Url> target = offline_page_target(offline_page_, failed_url);
   if (!target) return false;
   // Not from inside the engine's completion event: on the main loop once it has returned.
-  state_.post([weak = weak_from_this(), url = std::move(target).value()] {
+  state_.post([weak = weak_from_this(), url = std::move(*target)] {
     if (auto self = weak.lock(); self && self->alive()) (void)self->navigate(url);
   });
   return true;

@@ -23,7 +23,8 @@ from urllib.parse import quote
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "integration"))
 from harness.display import Display  # noqa: E402
-from wine_cases import CaseFailed, Wine, expect, read_text, records, wait_for, windows_path  # noqa: E402
+from wine_cases import (Wine, expect, read_text, records, run_case, wait_for,  # noqa: E402
+                        windows_path)
 
 IDENTIFIER = "com.talvernfunded.terminal"
 TITLE = "Talvern Funded"
@@ -331,16 +332,14 @@ def set_dpi(wine: Wine, dpi: int):
     expect(rc == 0, f"setting {dpi} dpi: exit {rc}")
 
 
-def case_high_dpi(wine: Wine, opts):
-    """At 150 % (144 dpi) the minimum size is 1000 x 640 logical pixels of client area, so
-    1500 x 960 device pixels plus the frame, and the window-state file holds logical pixels: the
-    restored client area the system gave (the asked 1440 x 900 does not fit the screen), / 1.5."""
-    state_file = roaming(wine) / ".window-state.json"
-    state_file.unlink(missing_ok=True)
+def open_and_close_at_dpi(wine: Wine, opts, name: str, dpi: int):
+    """A first start (no window-state file) at `dpi`: the window opens, reports, and closes with
+    status 0. The engine's record and the display."""
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     display = shared_display(wine)
-    set_dpi(wine, 144)
+    set_dpi(wine, dpi)
     try:
-        e = Engine(wine, opts, display, "high_dpi", [
+        e = Engine(wine, opts, display, name, [
             {"do": "wait_navigations", "count": 1},
             {"do": "sleep", "ms": 300},
             {"do": "report", "name": "opened"},
@@ -350,6 +349,15 @@ def case_high_dpi(wine: Wine, opts):
     finally:
         set_dpi(wine, 96)
     expect(rc == 0, f"exit status {rc}")
+    return e, display
+
+
+def case_high_dpi(wine: Wine, opts):
+    """At 150 % (144 dpi) the minimum size is 1000 x 640 logical pixels of client area, so
+    1500 x 960 device pixels plus the frame, and the window-state file holds logical pixels: the
+    restored client area the system gave (the asked 1440 x 900 does not fit the screen), / 1.5."""
+    state_file = roaming(wine) / ".window-state.json"
+    e, _ = open_and_close_at_dpi(wine, opts, "high_dpi", 144)
     created = e.events("create_controller")[0]["parent"]
     opened = e.events("window")[0]
     print(f"created {created!r}\nopened {opened!r}")
@@ -368,21 +376,7 @@ def case_high_dpi(wine: Wine, opts):
 def case_scale_two(wine: Wine, opts):
     """At 200 % (192 dpi) 1000 x 640 logical pixels plus the frame are larger than the 1920 x 1080
     screen: the minimum is lowered to the work area, so the window fits it, maximized too."""
-    state_file = roaming(wine) / ".window-state.json"
-    state_file.unlink(missing_ok=True)
-    display = shared_display(wine)
-    set_dpi(wine, 192)
-    try:
-        e = Engine(wine, opts, display, "scale_two", [
-            {"do": "wait_navigations", "count": 1},
-            {"do": "sleep", "ms": 300},
-            {"do": "report", "name": "opened"},
-            {"do": "close"},
-        ])
-        rc = wine.wait(e.start(), 60)
-    finally:
-        set_dpi(wine, 96)
-    expect(rc == 0, f"exit status {rc}")
+    e, display = open_and_close_at_dpi(wine, opts, "scale_two", 192)
     opened = e.events("window")[0]
     print(f"opened {opened!r}")
     expect(opened["dpi"] == 192, "not at 192 dpi")
@@ -582,15 +576,7 @@ def main():
     # Before ctest's deadline: where the case waits, instead of a silent kill.
     faulthandler.dump_traceback_later(170, exit=True)
     wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
-    try:
-        CASES[a.case](wine, a)
-    except CaseFailed as e:
-        print(f"FAILED: {e}\n(logs: {wine.logs})", file=sys.stderr)
-        return 1
-    finally:
-        wine.stop_all()
-    print("passed")
-    return 0
+    return run_case(wine, lambda: CASES[a.case](wine, a))
 
 
 if __name__ == "__main__":

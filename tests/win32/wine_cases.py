@@ -431,8 +431,13 @@ def main():
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
     wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
+    return run_case(wine, lambda: CASES[a.case](wine))
+
+
+def run_case(wine: Wine, run) -> int:
+    """Runs one case and stops every Wine process it left: 0 when it passed, 1 when it failed."""
     try:
-        CASES[a.case](wine)
+        run()
     except CaseFailed as e:
         print(f"FAILED: {e}\n(logs: {wine.logs})", file=sys.stderr)
         return 1
