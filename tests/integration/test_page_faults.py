@@ -43,16 +43,19 @@ class ContentProcessEnds(HarnessTestCase):
         self.wait_showing(win, BRAND_COLOR)
         return proc, win
 
-    def test_one_crash_reloads_a_second_shows_the_panel_whose_button_reloads(self):
-        s = self.session()
-        proc, win = self.open_brand_page(s)
+    def crash_twice(self, s, proc, win):
+        """The first crash reloads the page; the second, within the minute, brings the panel
+        (not a second automatic reload) over the last frame."""
         kill_web_process(proc)
         s.server.wait_for_path(PAGE, host=self.brand.app_host, nth=2)
         self.wait_showing(win, BRAND_COLOR)
-
         kill_web_process(proc)
-        # Not a second automatic reload within the minute: the panel, over the last frame.
         self.wait_showing(win, PANEL_COLOR, timeout=10)
+
+    def test_one_crash_reloads_a_second_shows_the_panel_whose_button_reloads(self):
+        s = self.session()
+        proc, win = self.open_brand_page(s)
+        self.crash_twice(s, proc, win)
         win.screenshot(self.artifact("panel.png"))
         self.assertEqual(len(s.server.requests(self.brand.app_host)), 2)
 
@@ -68,11 +71,7 @@ class ContentProcessEnds(HarnessTestCase):
     def test_a_deep_link_after_the_panel_loads_its_page(self):
         s = self.session()
         proc, win = self.open_brand_page(s)
-        kill_web_process(proc)
-        s.server.wait_for_path(PAGE, host=self.brand.app_host, nth=2)
-        self.wait_showing(win, BRAND_COLOR)
-        kill_web_process(proc)
-        self.wait_showing(win, PANEL_COLOR, timeout=10)
+        self.crash_twice(s, proc, win)
         second = s.client(f"{self.brand.scheme}://after/crash")
         self.assertEqual(second.wait(20), 0)
         s.server.wait_for_path("/after/crash?desktop=1", host=self.brand.app_host)
