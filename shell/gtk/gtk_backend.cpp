@@ -20,6 +20,7 @@ namespace shell::gtk {
 GtkBackend::GtkBackend() : loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkBackend::~GtkBackend() {
+  if (filter_store_ != nullptr) g_object_unref(filter_store_);
   if (context_ != nullptr) g_object_unref(context_);
   g_main_loop_unref(loop_);
 }
@@ -53,6 +54,7 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  filter_store_ = webkit_user_content_filter_store_new((cache + "/content-rules").c_str());
   register_builtin_schemes(context_, &state);
   give_engine_the_users_languages(context_);
   return ok();

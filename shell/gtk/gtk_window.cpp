@@ -12,6 +12,7 @@
 #include "authentication.h"
 #include "desktop_identity.h"
 #include "gtk_backend.h"
+#include "main_frame_rules.h"
 #include "posix/gobject_ptr.h"
 #include "user_input.h"
 
@@ -102,6 +103,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   if (auto policy = backend.acceleration_policy()) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(), *policy);
   }
+  turn_off_speculative_connections(settings.get());
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(),
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
@@ -125,6 +127,23 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   connect_script_dialog_signals();
   apply_remembered_zoom();
   install_bridge();
+  if (!options.main_frame_rules.empty()) {
+    rules_pending_ = true;
+    std::weak_ptr<GtkWebWindow> weak = weak_from_this();
+    compile_main_frame_rules(backend.filter_store(), options.main_frame_rules,
+                             [weak](WebKitUserContentFilter* filter) {
+                               if (auto self = weak.lock(); self && self->alive())
+                                 self->main_frame_rules_ready(filter);
+                             });
+  }
+}
+
+void GtkWebWindow::main_frame_rules_ready(WebKitUserContentFilter* filter) {
+  if (filter != nullptr) webkit_user_content_manager_add_filter(content_, filter);
+  // Without the rules the hook still refuses; only the request of a page's own navigation to a
+  // refused host would go out again.
+  rules_pending_ = false;
+  if (auto url = std::exchange(pending_load_, std::nullopt)) load(*url);
 }
 
 void GtkWebWindow::connect_window_signals() {
@@ -234,10 +253,19 @@ Result<void> GtkWebWindow::open(const Url& first_url) {
 Result<void> GtkWebWindow::navigate(const Url& url) {
   if (!gate_.begin_own_load(url))
     return Error{"navigation refused: " + std::string(url.get_href())};
-  const std::string href(url.get_href());
+  std::string href(url.get_href());
+  // No page loads before the rules are in: the first one could send its top frame anywhere.
+  if (rules_pending_) {
+    pending_load_ = std::move(href);
+    return ok();
+  }
+  load(href);
+  return ok();
+}
+
+void GtkWebWindow::load(const std::string& href) {
   webkit_web_view_load_uri(view_, href.c_str());
   watch_navigation(href);
-  return ok();
 }
 
 Result<void> GtkWebWindow::unminimize() {

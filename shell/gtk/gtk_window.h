@@ -73,6 +73,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
 
  private:
   void build(GtkBackend& backend, const WindowOptions& options);
+  void main_frame_rules_ready(WebKitUserContentFilter* filter);
+  void load(const std::string& href);  // allowed by the gate already
   void connect_window_signals();
   void emit(WindowEventKind kind);
   void destroyed();
@@ -173,6 +175,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool close_answered_ = false;  // the page asked "leave this page?" for the current close
   unsigned close_attempt_ = 0;
   bool focus_on_open_ = true;
+  bool rules_pending_ = false;               // the content rules are being compiled
+  std::optional<std::string> pending_load_;  // the program's load waiting for them
   CrashRecovery crash_recovery_;
   NavigationWatch watch_;
   guint watch_timer_ = 0;

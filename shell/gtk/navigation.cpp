@@ -1,7 +1,10 @@
 // Navigation of the web view. Who handles what:
+// - main-frame navigations the policy refuses: the content rules (main_frame_rules.*) block
+//   them before the engine resolves or connects; the failure that follows asks the hook;
 // - main-frame navigations: MainFrameGate, fed from the points that only the main frame has
 //   (its main resource starting, the view's URI changing during a load, a server redirect, the
-//   main resource's response, a failure of a URL that gives no response);
+//   main resource's response, a failure of a URL that gives no response or that the rules
+//   blocked);
 // - iframe navigations: nobody; they load (NAVIGATION_ACTION cannot tell frames apart);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never in the
 //   client; http, https, mailto and tel go to the user's default handler, the rest is dropped.
@@ -10,12 +13,15 @@
 
 #include "../src/page_restore.h"
 #include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
 #include "open_external.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
+
+// The engine's code (not among the named ones) for a load its content rules blocked.
+constexpr int kBlockedByContentRules = 104;
 
 void open_outside(const char* uri) {
   if (uri == nullptr) return;
@@ -200,8 +206,10 @@ bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError
     return true;
   }
   const bool no_response =
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
-  // mailto:, tel: and unknown schemes give no response: this is their main-frame point.
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, kBlockedByContentRules);
+  // mailto:, tel: and unknown schemes give no response, and a URL the rules refused was never
+  // requested: this is their main-frame point (a refused web link goes to the default handler).
   if (!refused_before && no_response && uri != nullptr) (void)gate_.check(uri);
   gate_.load_ended();
   // A refusal (ours, or the engine's policy) is not a page error: the view stays where it was.

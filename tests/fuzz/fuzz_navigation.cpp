@@ -34,6 +34,9 @@ bool has_reason(const BrandProfile& profile, std::string_view scheme, std::strin
   if (scheme == shell::builtin_scheme || scheme == shell::asset_scheme) {
     return true;
   }
+  if (scheme != "http" && scheme != "https") {
+    return false;
+  }
   if (host == "localhost" || host == shell::builtin_host || listed(profile.allowed_hosts, host)) {
     return true;
   }

@@ -1,0 +1,84 @@
+"""What a hostile or broken page can make the client do, seen from the network and the screen.
+
+Refused top-frame navigations are decided before the engine contacts anyone: the refused host is
+resolved by a recording name server and served from an address of its own, so a look-up, a
+connection, a handshake or a request would each be seen."""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Response, pages, wait_until  # noqa: E402
+from harness.testing import HarnessTestCase, main  # noqa: E402
+
+BRAND_COLOR = "#2f5a6b"
+FRAME_COLOR = "#6b5a2f"
+REFUSED = "offbrand.example"
+FRAMED = "elsewhere.example"
+
+# A page's own script, run 1.5 s after load (the window shows the page by then).
+LATER = "addEventListener('load',()=>setTimeout(()=>{%s},1500));"
+
+# (how the top frame is sent off the brand, the page's extra markup, its script, what the
+# default handler is then given)
+LEAVE = [
+    ("link click", '<a id=l href="https://offbrand.example/secret?token=1" style="position:fixed;'
+     'left:0;top:200px;width:100%;height:600px;display:block"></a>', "",
+     "https://offbrand.example/secret?token=1"),
+    ("script", "", LATER % "location.href='https://offbrand.example/script?token=2'",
+     "https://offbrand.example/script?token=2"),
+    ("form post", '<form id=f method=post action="https://offbrand.example/post">'
+     '<input name=token value=3></form>', LATER % "document.getElementById('f').submit()",
+     "https://offbrand.example/post"),
+    ("meta refresh", '<meta http-equiv="refresh" content="2;url=https://offbrand.example/refresh">',
+     "", "https://offbrand.example/refresh"),
+    ("plain http link", "", LATER % "location.href='http://offbrand.example/plain?token=4'",
+     "http://offbrand.example/plain?token=4"),
+    ("brand redirect", "", LATER % "location.href='/away'", "https://offbrand.example/redirected"),
+    ("prefetch hints", '<link rel=dns-prefetch href="https://offbrand.example/">'
+     '<link rel=preconnect href="https://offbrand.example/">'
+     '<a href="https://offbrand.example/hover">a link to hover</a>', "", None),
+]
+
+
+class RefusedBeforeTheNetwork(HarnessTestCase):
+    def test_a_refused_host_is_never_looked_up_connected_to_or_asked(self):
+        for how, markup, script, opened in LEAVE:
+            with self.subTest(how=how):
+                s = self.session(looked_up=(REFUSED, FRAMED))
+                host = self.brand.app_host
+                s.server.route("/away", Response(302, b"", headers={
+                    "Location": "https://offbrand.example/redirected"}), host=host)
+                # An iframe of another off-brand host still loads: the observer sees look-ups.
+                frame = (f'<iframe src="https://{FRAMED}/frame" style="position:fixed;left:0;'
+                         'top:40px;width:300px;height:100px;border:0"></iframe>')
+                s.looked_up_server.page("/frame", pages.page("frame", FRAME_COLOR), host=FRAMED)
+                s.server.page("/case", pages.page(how, BRAND_COLOR, body=markup + frame,
+                                                  script=script), host=host)
+                proc, win = self.launch(s, f"{self.brand.scheme}://case")
+                self.wait_showing(win, BRAND_COLOR)
+                s.looked_up_server.wait_for_path("/frame", host=FRAMED)
+                self.assertTrue(s.dns.questions(FRAMED))
+                if how == "link click":
+                    win.click(700, 500)
+                elif how == "prefetch hints":
+                    win.point(60, 30)
+                if opened:
+                    self.assertEqual(s.recorder.wait_for(1), [opened])
+                self.assertTrue(s.recorder.stays_at(1 if opened else 0, 1.5), s.recorder.entries())
+                seen = {
+                    "look-ups": [q.qtype for q in s.dns.questions(REFUSED)],
+                    "handshakes": [n for n in s.looked_up_server.server_names() if n == REFUSED],
+                    "requests": [r.path for r in s.looked_up_server.requests(REFUSED) +
+                                 s.server.requests(REFUSED)],
+                    "port 80": [c.split(b"\r\n")[0] for c in s.looked_up_http.seen()],
+                }
+                self.assertEqual(seen, {"look-ups": [], "handshakes": [], "requests": [],
+                                        "port 80": []})
+                self.wait_showing(win, BRAND_COLOR, timeout=1)
+                s.stop(proc)
+
+
+if __name__ == "__main__":
+    main()
