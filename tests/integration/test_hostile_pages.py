@@ -82,3 +82,42 @@ class RefusedBeforeTheNetwork(HarnessTestCase):
 
 if __name__ == "__main__":
     main()
+
+
+def framed_page(frame_url, script=""):
+    """A brand page whose window is mostly an off-brand iframe (from 100,100 on)."""
+    return pages.page("framed", BRAND_COLOR, script=script, body=(
+        f'<iframe src="{frame_url}" style="position:fixed;left:100px;top:100px;width:800px;'
+        'height:500px;border:0"></iframe>'))
+
+
+class FramesCannotSpeakAsTheBrand(HarnessTestCase):
+    def open_framed(self, s, frame_html, script=""):
+        host = self.brand.app_host
+        s.server.page("/frame", frame_html, host=REFUSED)
+        s.server.page("/case", framed_page(f"https://{REFUSED}/frame", script), host=host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        s.server.wait_for_path("/frame", host=REFUSED)
+        wait_until(lambda: (i := win.capture_or_none()) is not None and
+                   i.regions(tuple(int(FRAME_COLOR[k:k + 2], 16) for k in (1, 3, 5)), 10000),
+                   10, "the iframe")
+        return proc, win
+
+    def test_a_frames_script_link_never_runs_in_the_brands_page(self):
+        host = self.brand.app_host
+        for link_host in ("localhost", host):
+            with self.subTest(link_host=link_host):
+                s = self.session()
+                # Run in the brand's page, the link would send the brand's cookie to its server
+                # (in the iframe's, it asks the iframe's host).
+                js = "javascript://" + link_host + "/%0Afetch(%27/stolen?%27+document.cookie)"
+                proc, win = self.open_framed(s, pages.link_page(js, FRAME_COLOR, target=None),
+                                             script="document.cookie='session=secret'")
+                before = len(s.server.requests())
+                win.click(500, 350, button=3)
+                self.display.screenshot(self.artifact(f"menu-{link_host}.png"))
+                self.display.key("Down", "Down", "Return")  # "Open Link in New Window", if offered
+                s.server.no_new_requests(2.0)
+                self.assertEqual([r.url for r in s.server.requests()[before:]], [])
+                self.assertEqual(s.recorder.entries(), [])
+                s.stop(proc)
