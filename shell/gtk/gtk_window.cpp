@@ -254,6 +254,7 @@ Result<void> GtkWebWindow::navigate(const Url& url) {
   if (!gate_.begin_own_load(url))
     return Error{"navigation refused: " + std::string(url.get_href())};
   std::string href(url.get_href());
+  retry_target_.reset();  // set again by the offline notice that this load may be
   // No page loads before the rules are in: the first one could send its top frame anywhere.
   if (rules_pending_) {
     pending_load_ = std::move(href);

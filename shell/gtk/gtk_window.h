@@ -175,6 +175,8 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool close_answered_ = false;  // the page asked "leave this page?" for the current close
   unsigned close_attempt_ = 0;
   bool focus_on_open_ = true;
+  bool showing_start_page_ = false;          // the committed page is the built-in content
+  std::optional<std::string> retry_target_;  // where the offline notice's "Try again" may go
   bool rules_pending_ = false;               // the content rules are being compiled
   std::optional<std::string> pending_load_;  // the program's load waiting for them
   CrashRecovery crash_recovery_;

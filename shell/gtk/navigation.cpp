@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "../src/page_restore.h"
+#include "../src/start_page_rules.h"
 #include "../src/web_urls.h"
 #include "gtk_window.h"
 #include "open_external.h"
@@ -114,6 +115,13 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
         webkit_policy_decision_ignore(decision);
         return true;
       }
+      // The start page has no frames: what it asks for is its own top-frame navigation.
+      if (showing_start_page_ && uri != nullptr && !webkit_navigation_action_is_redirect(action) &&
+          !gate_.is_own_load(uri) &&
+          !start_page_may_navigate(uri, retry_target_, gate_.own_load_pending())) {
+        webkit_policy_decision_ignore(decision);
+        return true;
+      }
       return false;  // the default: proceed
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -184,6 +192,9 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
         restore_refused_commit();
       } else if (const char* uri = webkit_web_view_get_uri(view_)) {
         previous_allowed_uri_ = std::exchange(last_allowed_uri_, uri);
+        auto url = parse_url(uri);
+        showing_start_page_ = url && is_builtin_content(*url);
+        if (!showing_start_page_) retry_target_.reset();
       }
       break;
     }

@@ -14,9 +14,15 @@ bool GtkWebWindow::show_offline_page(const char* uri, const GError* error) {
   std::optional<Url> target = offline_page_target(offline_page_, uri);
   if (!target) return false;
   // Not from inside the engine's failure signal: on the main loop once it has returned.
-  state_.post([weak = weak_from_this(), url = std::move(*target)] {
-    if (auto self = weak.lock(); self && self->alive()) (void)self->navigate(url);
-  });
+  auto failed = parse_url(uri);
+  if (!failed) return false;
+  // The notice's "Try again" may go to this URL only, whatever the page's script asks for.
+  state_.post(
+      [weak = weak_from_this(), url = std::move(*target), retry = std::string(failed->get_href())] {
+        auto self = weak.lock();
+        if (!self || !self->alive()) return;
+        if (self->navigate(url)) self->retry_target_ = retry;
+      });
   return true;
 }
 

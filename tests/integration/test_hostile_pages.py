@@ -7,9 +7,11 @@ connection, a handshake or a request would each be seen."""
 import json
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Response, pages, wait_until  # noqa: E402
+from harness import Response, holds_for, pages, startpage, wait_until  # noqa: E402
+from harness.server import ConnectionRecorder  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 BRAND_COLOR = "#2f5a6b"
@@ -80,15 +82,90 @@ class RefusedBeforeTheNetwork(HarnessTestCase):
                 s.stop(proc)
 
 
-if __name__ == "__main__":
-    main()
-
-
 def framed_page(frame_url, script=""):
     """A brand page whose window is mostly an off-brand iframe (from 100,100 on)."""
     return pages.page("framed", BRAND_COLOR, script=script, body=(
         f'<iframe src="{frame_url}" style="position:fixed;left:100px;top:100px;width:800px;'
         'height:500px;border:0"></iframe>'))
+
+
+PHISH = "https://offbrand.example/login"
+PHISH_START = "app://localhost/index.html#retry=" + PHISH.replace(":", "%3A").replace("/", "%2F")
+
+
+class StartPageOnlyFromTheProgram(HarnessTestCase):
+    def offline_button(self, win, timeout):
+        return wait_until(lambda: (i := win.capture_or_none()) and startpage.retry_button(i),
+                          timeout, "the offline panel with its retry button", interval=0.1)
+
+    def test_web_content_cannot_open_the_start_page(self):
+        host = self.brand.app_host
+        # The top frame sent to the start page, and the start page framed by the brand's page.
+        for how in ("top frame", "iframe"):
+            with self.subTest(how=how):
+                s = self.session()
+                if how == "top frame":
+                    html = pages.page("sends", BRAND_COLOR,
+                                      script=LATER % f"location.href={json.dumps(PHISH_START)}")
+                else:
+                    html = framed_page(PHISH_START)
+                s.server.page("/case", html, host=host)
+                proc, win = self.launch(s, f"{self.brand.scheme}://case")
+                self.wait_showing(win, BRAND_COLOR)
+                # Long enough for the page's script and the notice to appear.
+                never = holds_for(lambda: not ((i := win.capture_or_none()) and
+                                               (startpage.retry_button(i) or
+                                                i.matching(startpage.TILE))), 4.0)
+                win.screenshot(self.artifact(f"{how}.png"))
+                self.assertTrue(never, "the start page was shown")
+                self.wait_showing(win, BRAND_COLOR, timeout=1)
+                self.assertEqual(s.server.requests(REFUSED), [])
+                self.assertEqual(s.recorder.entries(), [])
+                s.stop(proc)
+
+    def test_a_failed_http_brand_page_is_retried_at_its_own_address(self):
+        host = self.brand.app_host
+        s = self.session()
+        plain = f"http://{host}/plain?x=1"
+        s.server.page("/case", pages.link_page(plain, BRAND_COLOR, target=None), host=host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        win.click_center()  # nothing listens on port 80: the load fails for want of a network
+        button = self.offline_button(win, 15)
+        port80 = ConnectionRecorder(s.server.address)
+        self.addCleanup(port80.stop)
+        before = len(s.server.requests(host))
+        win.click(*startpage.center(button))
+        # The check goes to the failed page's own origin, then to that page.
+        wait_until(lambda: port80.seen(), 10, "the retry on port 80")
+        self.assertEqual(port80.seen()[0].split(b"\r\n")[0], b"GET / HTTP/1.1")
+        self.assertEqual(s.server.requests(host)[before:], [])
+        s.stop(proc)
+
+    def test_a_deep_link_handed_over_during_the_check_is_not_lost(self):
+        host = self.brand.app_host
+        s = self.session()
+
+        def slow(seconds, response):
+            def respond(_req):
+                time.sleep(seconds)
+                return response
+            return respond
+        # The check answers while the deep link's page is still on its way.
+        s.server.route("/", slow(1.5, Response(200, b"check")), host=host)
+        s.server.page("/?desktop=1", pages.page("app", "#5a2f6b"), host=host)
+        s.server.route("/deep/page?desktop=1", slow(3.0, Response(200, pages.page(
+            "deep", BRAND_COLOR).encode())), host=host)
+        proc, win = self.launch(s)
+        s.server.wait_for_path("/", host=host)
+        second = s.client(f"{self.brand.scheme}://deep/page")
+        self.assertEqual(second.wait(20), 0, second.stderr)
+        s.server.wait_for_path("/deep/page?desktop=1", host=host)
+        self.wait_showing(win, BRAND_COLOR, timeout=15)
+        self.assertTrue(s.server.no_new_requests(1.0, host))
+        self.assertNotIn("/?desktop=1", s.server.paths(host))
+        s.stop(proc)
+
 
 
 class FramesCannotSpeakAsTheBrand(HarnessTestCase):
@@ -121,3 +198,7 @@ class FramesCannotSpeakAsTheBrand(HarnessTestCase):
                 self.assertEqual([r.url for r in s.server.requests()[before:]], [])
                 self.assertEqual(s.recorder.entries(), [])
                 s.stop(proc)
+
+
+if __name__ == "__main__":
+    main()
