@@ -16,6 +16,7 @@
 #include "deep_link/registration.h"
 #include "deep_link/win32/registration_win32.h"
 #include "deep_link/win32/url_protocol.h"
+#include "atomic_file.h"
 #include "open_external.h"
 #include "opener/local_items.h"
 #include "single_instance/win32/instance_names.h"
@@ -23,7 +24,6 @@
 #include "win32/handle.h"
 #include "win32/process.h"
 #include "win32/utf16.h"
-#include "window_state/atomic_file.h"
 #include "window_state/window_state_path.h"
 
 namespace {
@@ -272,8 +272,8 @@ int check_window_state(const Args& argv) {
 // The window-state file's write: folders made, contents replaced whole, no temporary left, and
 // concurrent writers never leave a mixed file for a reader to see.
 int check_state_file() {
-  using shell::window_state::read_whole_file;
-  using shell::window_state::replace_file_atomically;
+  using shell::read_whole_file;
+  using shell::replace_file_atomically;
   wchar_t tmp[MAX_PATH];
   ::GetTempPathW(MAX_PATH, tmp);
   const std::filesystem::path root = std::filesystem::path(tmp) / L"orvane-state-file";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "window_state/atomic_file.h"
+#include "atomic_file.h"
 #include "window_state/state_file.h"
 #include "window_state/tracking.h"
 #include "window_state/window_state_path.h"

@@ -1,6 +1,6 @@
 // Windows form: a temporary file that no other writer can open, flushed, and renamed over the
 // target while still open, so no other writer can touch it between the flush and the rename.
-#include "window_state/atomic_file.h"
+#include "atomic_file.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@
 #include "win32/system_error.h"
 #include "win32/utf16.h"
 
-namespace shell::window_state {
+namespace shell {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -128,4 +128,4 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
   }
 }
 
-}  // namespace shell::window_state
+}  // namespace shell
