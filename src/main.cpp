@@ -39,20 +39,20 @@ int main(int argc, char** argv) {
       [](shell::AppHandle& app, std::vector<std::string> args, std::string cwd) {
         orvane::host::on_second_instance(app, args, cwd);
       }));
-  shell.register_service(std::make_unique<shell::DeepLinkService>());
-  shell.register_service(std::make_unique<shell::WindowStateService>());
-  shell.register_service(std::make_unique<shell::OpenerService>());
+  shell.register_service(std::make_unique<shell::deep_link::DeepLinkService>());
+  shell.register_service(std::make_unique<shell::window_state::WindowStateService>());
+  shell.register_service(std::make_unique<shell::opener::OpenerService>());
   shell.set_setup(&orvane::host::setup);
 
   std::optional<shell::Result<shell::AppConfig>> built;
   auto thread_error = shell::run_on_thread_with_stack(
-      shell::config_thread_stack_bytes, "config-builder",
+      shell::kConfigThreadStackBytes, "config-builder",
       [&built] { built.emplace(orvane::config::build_app_config()); });
   if (thread_error) die("unable to create thread with 8MiB stack: " + *thread_error);
   if (!built->ok())
     die("the application configuration could not be built: " + built->error().message);
 
-  shell::RunError error = shell.run(std::move(*built).value(), argc, argv);
-  if (error.kind == shell::RunError::Kind::setup) die("Failed to setup app: " + error.message);
+  const shell::Error error = shell.run(std::move(*built).value(), argc, argv);
+  if (error.kind == shell::ErrorKind::setup) die("Failed to setup app: " + error.message);
   die("desktop aplikacija nije mogla da se pokrene: " + error.message);
 }

@@ -6,7 +6,7 @@
 namespace shell {
 namespace {
 
-constexpr std::size_t max_settings_bytes = 256 * 1024;
+constexpr std::size_t kMaxSettingsBytes = 256 * 1024;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> settings_file_path(std::string_view identif
 }
 
 std::optional<std::string> read_settings_file(const std::filesystem::path& path) {
-  return read_whole_file(path, max_settings_bytes);
+  return read_whole_file(path, kMaxSettingsBytes);
 }
 
 Result<void> write_settings_file(const std::filesystem::path& path, std::string_view text) {

@@ -1,4 +1,5 @@
-// The Win32/WebView2 backend as a factory; the program links it in (shell/src/win32/backend_loader.cpp).
+// The Win32/WebView2 backend as a factory; the program links it in
+// (shell/src/win32/backend_loader.cpp).
 #pragma once
 
 #include <memory>

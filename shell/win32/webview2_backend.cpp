@@ -7,12 +7,12 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
-#include "user_dirs.h"
-#include "win32/known_folder.h"
 #include "../src/win32/main_queue.h"
-#include "win32/utf16.h"
+#include "user_dirs.h"
 #include "webview2_loader.h"
 #include "webview2_window.h"
+#include "win32/known_folder.h"
+#include "win32/utf16.h"
 
 namespace shell::win32 {
 

@@ -422,9 +422,9 @@ Result<void> WebView2Window::set_fullscreen(bool on) {
 
 Result<void> WebView2Window::set_decorations(bool on) {
   LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
-  constexpr LONG_PTR frame =
+  constexpr LONG_PTR kFrame =
       WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  style = on ? (style | frame) : (style & ~frame);
+  style = on ? (style | kFrame) : (style & ~kFrame);
   ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
   ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);

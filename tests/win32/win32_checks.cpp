@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "atomic_file.h"
 #include "big_stack_thread.h"
 #include "check.h"
 #include "deep_link/registration.h"
 #include "deep_link/win32/registration_win32.h"
 #include "deep_link/win32/url_protocol.h"
-#include "atomic_file.h"
 #include "open_external.h"
 #include "opener/local_items.h"
 #include "single_instance/win32/instance_names.h"
@@ -74,7 +74,7 @@ int check_stack() {
 
   std::optional<StackExtent> inside;
   DWORD thread_id = 0;
-  auto error = shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config", [&] {
+  auto error = shell::run_on_thread_with_stack(shell::kConfigThreadStackBytes, "config", [&] {
     inside = current_stack_extent();
     thread_id = ::GetCurrentThreadId();
   });

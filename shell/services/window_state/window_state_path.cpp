@@ -9,7 +9,7 @@ namespace shell::window_state {
 std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
   auto folder = app_config_dir(identifier);
   if (!folder) return std::nullopt;
-  return *folder / std::string(window_state_file_name);
+  return *folder / std::string(kWindowStateFileName);
 }
 
 }  // namespace shell::window_state

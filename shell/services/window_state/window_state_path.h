@@ -8,7 +8,7 @@
 
 namespace shell::window_state {
 
-inline constexpr std::string_view window_state_file_name = ".window-state.json";
+inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
 
 // nullopt when the application has no configuration folder (app_config_dir).
 std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier);

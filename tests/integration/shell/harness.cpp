@@ -123,8 +123,8 @@ class DesktopEnvironment : public ::testing::Environment {
 
 const Desktop& desktop() { return g_desktop; }
 
-std::variant<int, RunError> run_shell(const Scenario& scenario, AppConfig config,
-                                      std::vector<std::unique_ptr<Service>> services) {
+Result<int> run_shell(const Scenario& scenario, AppConfig config,
+                      std::vector<std::unique_ptr<Service>> services) {
   Shell shell;
   for (auto& s : services) shell.register_service(std::move(s));
   shell.set_setup([&scenario](AppHandle& app) -> Result<void> {

@@ -17,12 +17,10 @@ TEST(AppConfigDir, ConfigHomeThenHome) {
     std::optional<std::string> path;
   };
   const std::vector<Case> cases = {
-      {"com.talvernfunded.terminal", "/x/cfg", "/home/u",
-       "/x/cfg/com.talvernfunded.terminal"},
+      {"com.talvernfunded.terminal", "/x/cfg", "/home/u", "/x/cfg/com.talvernfunded.terminal"},
       {"com.talvernfunded.terminal", nullptr, "/home/u",
        "/home/u/.config/com.talvernfunded.terminal"},
-      {"com.talvernfunded.terminal", "", "/home/u",
-       "/home/u/.config/com.talvernfunded.terminal"},
+      {"com.talvernfunded.terminal", "", "/home/u", "/home/u/.config/com.talvernfunded.terminal"},
       {"com.talvernfunded.terminal", "relative/cfg", "/home/u",
        "/home/u/.config/com.talvernfunded.terminal"},
       {"com.talvernfunded.terminal", nullptr, nullptr, std::nullopt},
