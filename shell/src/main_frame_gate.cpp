@@ -8,8 +8,8 @@ namespace shell {
 
 bool is_builtin_content(const Url& url) {
   const std::string_view scheme = scheme_of(url);
-  return scheme == builtin_scheme ||
-         ((scheme == "http" || scheme == "https") && host_of(url) == builtin_host);
+  return scheme == kBuiltinScheme ||
+         ((scheme == "http" || scheme == "https") && host_of(url) == kBuiltinHost);
 }
 
 MainFrameGate::MainFrameGate(NavigationHook hook) : hook_(std::move(hook)) {}

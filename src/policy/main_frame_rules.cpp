@@ -55,9 +55,9 @@ std::string main_frame_rules(const BrandProfile& profile) {
     out.append(",");
     append_rule(out, filter, "ignore-previous-rules");
   };
-  const std::string builtin = json_text(regex_literal(shell::builtin_scheme));
-  const std::string asset = json_text(regex_literal(shell::asset_scheme));
-  const std::string builtin_host = json_text(regex_literal(shell::builtin_host));
+  const std::string builtin = json_text(regex_literal(shell::kBuiltinScheme));
+  const std::string asset = json_text(regex_literal(shell::kAssetScheme));
+  const std::string builtin_host = json_text(regex_literal(shell::kBuiltinHost));
   allow({"^", builtin, ":"});
   allow({"^", asset, ":"});
   allow({web, "localhost", port_then_path});

@@ -73,7 +73,7 @@ std::vector<std::string> sample_urls() {
       }
     }
   }
-  const std::string payment = orvane::brand_hosts::payment_domain;
+  const std::string payment = orvane::brand_hosts::kPaymentDomain;
   for (const std::string& u :
        {"https://checkout." + payment + "/pay", "https://a.b." + payment + ":444/",
         "https://" + payment + "/", "https://evil-" + payment + "/",
