@@ -175,10 +175,15 @@ void GtkWebWindow::restore_refused_commit() {
 
 void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
-    case WEBKIT_LOAD_STARTED:
+    case WEBKIT_LOAD_STARTED: {
       gate_.load_started();
       watch_.responded();
+      // A history load shows its entry's URI before it starts, and an about: entry has no
+      // resource: its start is its only main-frame point.
+      const char* uri = webkit_web_view_get_uri(view_);
+      if (uri != nullptr && *uri != '\0' && last_allowed_uri_ != uri) on_main_frame_point(uri);
       break;
+    }
     case WEBKIT_LOAD_REDIRECTED:
       on_main_frame_point(webkit_web_view_get_uri(view_));
       break;

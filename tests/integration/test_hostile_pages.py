@@ -200,5 +200,43 @@ class FramesCannotSpeakAsTheBrand(HarnessTestCase):
                 s.stop(proc)
 
 
+
+class HistoryIntoARefusedEntry(HarnessTestCase):
+    def test_forward_into_a_refused_entry_is_refused_and_restored_too(self):
+        host = self.brand.app_host
+        for target in ("about:blank#x", "data:text/html,<body style=background:red>"):
+            with self.subTest(target=target):
+                s = self.session()
+                # The page leaves once (the first time only), is restored, then the user goes
+                # forward into the refused entry.
+                s.server.route("/went", lambda _r, n=[]: Response(
+                    200, b"go" if not n.append(1) and len(n) == 1 else b"stay", "text/plain"),
+                    host=host)
+                script = LATER % ("fetch('/went',{cache:'no-store'}).then(r=>r.text()).then(t=>{"
+                                  "if(t==='go')location.href=" + json.dumps(target) + "})")
+                s.server.page("/case", pages.page("leaves", BRAND_COLOR, script=script), host=host)
+                proc, win = self.launch(s, f"{self.brand.scheme}://case")
+                self.wait_showing(win, BRAND_COLOR)
+                s.server.wait_for_path("/went", host=host)
+                wait_until(lambda: holds_for(lambda: self.showing(win, BRAND_COLOR), 1.5), 10,
+                           "the page to be restored")
+                win.key("alt+Right")
+                # A refused entry shows for a moment at most, then the page is back.
+                wait_until(lambda: holds_for(lambda: self.showing(win, BRAND_COLOR), 2.0), 10,
+                           "the brand page to stay after going forward")
+                win.screenshot(self.artifact("forward.png"))
+                # The program's next navigation still works.
+                second = s.client(f"{self.brand.scheme}://next/page")
+                self.assertEqual(second.wait(20), 0)
+                self.wait_showing(win, pages.color_for(host, "/next/page?desktop=1"))
+                s.stop(proc)
+
+    @staticmethod
+    def showing(win, color):
+        from harness import hex_color
+        image = win.capture_or_none()
+        return image is not None and image.dominant_color() == hex_color(color)
+
+
 if __name__ == "__main__":
     main()
