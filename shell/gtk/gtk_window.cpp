@@ -125,6 +125,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   connect_context_menu_signals();
   connect_permission_signals();
   connect_script_dialog_signals();
+  connect_print_signals();
   apply_remembered_zoom();
   install_bridge();
   if (!options.main_frame_rules.empty()) {
@@ -262,6 +263,22 @@ Result<void> GtkWebWindow::navigate(const Url& url) {
   }
   load(href);
   return ok();
+}
+
+void GtkWebWindow::reload_page(bool bypass_cache) {
+  if (showing_start_page_) {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (auto url = parse_url(uri != nullptr ? uri : "")) {
+      auto retry = retry_target_;
+      if (navigate(*url)) retry_target_ = std::move(retry);
+      return;
+    }
+  }
+  if (bypass_cache) {
+    webkit_web_view_reload_bypass_cache(view_);
+  } else {
+    webkit_web_view_reload(view_);
+  }
 }
 
 void GtkWebWindow::load(const std::string& href) {

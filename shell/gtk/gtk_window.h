@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../src/crash_recovery.h"
+#include "../src/dialog_throttle.h"
 #include "../src/main_frame_gate.h"
 #include "../src/navigation_watch.h"
 #include "../src/page_permissions.h"
@@ -75,6 +76,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void build(GtkBackend& backend, const WindowOptions& options);
   void main_frame_rules_ready(WebKitUserContentFilter* filter);
   void load(const std::string& href);  // allowed by the gate already
+  // A reload of the page shown; the built-in content is loaded again as the program's own
+  // (nothing else may open it), with the same retry target.
+  void reload_page(bool bypass_cache);
   void connect_window_signals();
   void emit(WindowEventKind kind);
   void destroyed();
@@ -128,6 +132,15 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   // window closes once it lets it.
   bool ask_page_before_closing();
 
+  // printing.cpp
+  void connect_print_signals();
+  void on_page_print(WebKitPrintOperation* operation);
+
+ public:
+  // The print dialog, not modal (also for Ctrl+P).
+  void show_print_dialog(WebKitPrintOperation* operation);
+
+ private:
   // minimum_size.cpp
   void apply_minimum_size();
 
@@ -177,6 +190,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool focus_on_open_ = true;
   bool showing_start_page_ = false;          // the committed page is the built-in content
   std::optional<std::string> retry_target_;  // where the offline notice's "Try again" may go
+  std::uint64_t print_input_ = 0;            // the input the last print() was allowed on
+  bool print_dialog_open_ = false;
+  DialogThrottle dialogs_;
   bool rules_pending_ = false;               // the content rules are being compiled
   std::optional<std::string> pending_load_;  // the program's load waiting for them
   CrashRecovery crash_recovery_;

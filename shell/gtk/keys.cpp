@@ -66,10 +66,10 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
   if (!action) return false;
   switch (*action) {
     case KeyAction::reload:
-      webkit_web_view_reload(view_);
+      reload_page(false);
       break;
     case KeyAction::reload_bypassing_cache:
-      webkit_web_view_reload_bypass_cache(view_);
+      reload_page(true);
       break;
     case KeyAction::zoom_in:
       set_zoom(next_zoom_level(webkit_web_view_get_zoom_level(view_), +1));
@@ -94,13 +94,11 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
       if (webkit_web_view_can_go_forward(view_)) webkit_web_view_go_forward(view_);
       break;
     case KeyAction::print:
-      // The dialog runs a loop of its own: not from inside this key event.
-      state_.post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        if (!self || !self->alive()) return;
-        ObjectPtr<WebKitPrintOperation> print(webkit_print_operation_new(self->view_));
-        webkit_print_operation_run_dialog(print.get(), GTK_WINDOW(self->window_));
-      });
+      // The user's own request: the print dialog, not modal (printing.cpp).
+      {
+        ObjectPtr<WebKitPrintOperation> print(webkit_print_operation_new(view_));
+        show_print_dialog(print.get());
+      }
       break;
   }
   return true;

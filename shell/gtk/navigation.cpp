@@ -190,6 +190,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
     case WEBKIT_LOAD_COMMITTED: {
       // A new document: listeners of the previous page end with it.
       end_page_listeners();
+      dialogs_.new_page();
       const bool refused = gate_.refused();
       gate_.load_ended();
       stopped_panel_->hide();

@@ -30,7 +30,7 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason r
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   watch_.responded();  // nothing left to watch: the process is gone
   if (crash_recovery_.on_crash(CrashRecovery::Clock::now()) == AfterCrash::reload) {
-    webkit_web_view_reload(view_);
+    reload_page(false);
   } else {
     // The last frame stays in the view; the panel hides it so nothing stale looks live.
     const char* uri = webkit_web_view_get_uri(view_);

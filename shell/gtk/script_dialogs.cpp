@@ -18,6 +18,7 @@ struct OpenDialog {
   std::weak_ptr<GtkWebWindow> window;
   WebKitScriptDialog* script;  // a reference of ours
   GtkWidget* entry;            // prompt only
+  GtkWidget* stop;             // "don't let this page show more dialogs", when offered
 };
 
 std::string host_of_uri(const char* uri) {
@@ -80,6 +81,24 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(script);
   const char* message = webkit_script_dialog_get_message(script);
   const bool leaving = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  // alert, confirm and prompt: only the application's own page speaks (its frames of another
+  // origin never reach here, web_process/frame_guard.cpp), and a page that keeps asking is
+  // offered to be stopped.
+  bool offer_stop = false;
+  if (!leaving) {
+    auto url = parse_url(webkit_web_view_get_uri(view_) ? webkit_web_view_get_uri(view_) : "");
+    const bool own = url && own_origin_ && own_origin_(*url);
+    const DialogThrottle::Verdict verdict =
+        own ? dialogs_.next(DialogThrottle::Clock::now()) : DialogThrottle::Verdict::suppress;
+    if (verdict == DialogThrottle::Verdict::suppress) {
+      // As if dismissed: confirm gives false, prompt null. Not kept: the engine completes it
+      // when the signal returns.
+      if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+        webkit_script_dialog_confirm_set_confirmed(script, FALSE);
+      return;
+    }
+    offer_stop = verdict == DialogThrottle::Verdict::show_offering_stop;
+  }
   const std::string heading = leaving ? std::string("Leave this page?")
                                       : host_of_uri(webkit_web_view_get_uri(view_)) + " says";
   GtkWidget* dialog = gtk_message_dialog_new(
@@ -116,12 +135,22 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
       break;
   }
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  GtkWidget* stop = nullptr;
+  if (offer_stop) {
+    stop = gtk_check_button_new_with_mnemonic("Don't let this page show more _dialogs");
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    gtk_container_add(GTK_CONTAINER(area), stop);
+    gtk_widget_show(stop);
+  }
 
-  auto* open = new OpenDialog{weak_from_this(), webkit_script_dialog_ref(script), entry};
+  auto* open = new OpenDialog{weak_from_this(), webkit_script_dialog_ref(script), entry, stop};
   g_signal_connect_data(
       dialog, "response", as_callback(+[](GtkDialog* d, int response, gpointer data) {
         auto* o = static_cast<OpenDialog*>(data);
         const bool ok = response == GTK_RESPONSE_OK;
+        if (o->stop != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(o->stop))) {
+          if (auto window = o->window.lock()) window->dialogs_.stop();
+        }
         switch (webkit_script_dialog_get_dialog_type(o->script)) {
           case WEBKIT_SCRIPT_DIALOG_PROMPT:
             // A cancelled prompt gives the page null: no text set.

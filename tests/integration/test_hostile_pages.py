@@ -201,6 +201,96 @@ class FramesCannotSpeakAsTheBrand(HarnessTestCase):
 
 
 
+# What an off-brand frame tries, 1 s after it loaded (its own script).
+FRAME_TRIES = [
+    ("alert", "alert('app.talvernfunded.com says: session expired')"),
+    ("confirm", "confirm('Continue?')"),
+    ("prompt", "prompt('Password')"),
+    ("alert in a loop", "setInterval(()=>alert('again'),300)"),
+    # The bypass of a script override in each frame: a fresh child frame's own alert.
+    ("fresh child's alert", "const f=document.createElement('iframe');document.body.append(f);"
+     "f.contentWindow.alert('from a fresh frame')"),
+    ("fresh child's prompt", "const f=document.createElement('iframe');document.body.append(f);"
+     "f.contentWindow.prompt('Password')"),
+    ("restored alert", "delete window.alert;alert('restored')"),
+    ("print", "print()"),
+    ("fresh child's print", "const f=document.createElement('iframe');document.body.append(f);"
+     "f.contentWindow.print()"),
+]
+
+
+class FramesDialogsAndPrinting(HarnessTestCase):
+    def others(self, proc, win):
+        return [w for w in self.display.find_windows(pid=proc.pid) if w != win]
+
+    def test_an_offbrand_frame_shows_no_dialog_and_no_print_dialog(self):
+        host = self.brand.app_host
+        for what, js in FRAME_TRIES:
+            with self.subTest(what=what):
+                s = self.session()
+                frame = pages.page("frame", FRAME_COLOR, script=(
+                    "addEventListener('load',()=>setTimeout(()=>{" + js + ";fetch('/tried')},1000))"))
+                s.server.page("/frame", frame, host=REFUSED)
+                s.server.page("/case", framed_page(f"https://{REFUSED}/frame"), host=host)
+                proc, win = self.launch(s, f"{self.brand.scheme}://case")
+                s.server.wait_for_path("/frame", host=REFUSED)
+                never = holds_for(lambda: not self.others(proc, win), 4.0)
+                self.display.screenshot(self.artifact(f"{what}.png"))
+                self.assertTrue(never, [w.title for w in self.others(proc, win)])
+                # The program's navigation still goes through.
+                second = s.client(f"{self.brand.scheme}://next/page")
+                self.assertEqual(second.wait(20), 0, second.stderr)
+                self.wait_showing(win, pages.color_for(host, "/next/page?desktop=1"))
+                s.stop(proc)
+
+    def test_the_third_brand_dialog_within_ten_seconds_offers_to_stop_them(self):
+        host = self.brand.app_host
+        s = self.session()
+        page = pages.page("nags", BRAND_COLOR, script=(
+            "let n=0;addEventListener('load',()=>setInterval(()=>{n++;alert('nag '+n);"
+            "fetch('/shown?'+n)},400))"))
+        s.server.page("/case", page, host=host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        for n in (1, 2):
+            dialog = wait_until(lambda: self.others(proc, win), 10, f"dialog {n}")[0]
+            dialog.key("Return")
+            wait_until(lambda: not dialog.exists(), 5, "the dialog to close")
+        third = wait_until(lambda: self.others(proc, win), 10, "dialog 3")[0]
+        third.wait_settled()
+        third.screenshot(self.artifact("third.png"))
+        third.key("alt+d", "Return")  # "Don't let this page show more _dialogs", then OK
+        wait_until(lambda: not third.exists(), 5, "the third dialog to close")
+        # The page goes on calling alert; nothing more is shown, and each call returns at once.
+        asked = len(s.server.requests(host))
+        self.assertTrue(holds_for(lambda: not self.others(proc, win), 3.0))
+        self.assertGreater(len(s.server.requests(host)), asked + 3,
+                           [(round(r.time, 2), r.path) for r in s.server.requests(host)])
+        s.stop(proc)
+
+    def test_a_brand_page_prints_only_on_the_users_action_and_never_blocks(self):
+        host = self.brand.app_host
+        s = self.session()
+        page = pages.page("prints", BRAND_COLOR, script=(
+            "addEventListener('load',()=>setTimeout(()=>print(),500));"
+            "addEventListener('click',()=>print())"))
+        s.server.page("/case", page, host=host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        # print() from the page's own script, with no input: nothing.
+        self.assertTrue(holds_for(lambda: not self.others(proc, win), 2.5))
+        win.click_center()
+        dialog = wait_until(lambda: self.others(proc, win), 10, "the print dialog")[0]
+        dialog.wait_settled()
+        dialog.screenshot(self.artifact("print.png"))
+        # While it is open the window's loop runs: a deep link is taken and shown.
+        second = s.client(f"{self.brand.scheme}://next/page")
+        self.assertEqual(second.wait(20), 0, second.stderr)
+        self.wait_showing(win, pages.color_for(host, "/next/page?desktop=1"))
+        dialog.key("Escape")
+        wait_until(lambda: not dialog.exists(), 5, "the print dialog to close")
+        s.stop(proc)
+
+
 class HistoryIntoARefusedEntry(HarnessTestCase):
     def test_forward_into_a_refused_entry_is_refused_and_restored_too(self):
         host = self.brand.app_host

@@ -20,6 +20,7 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 EXPECTED_FILES = {
     "usr/bin/orvane-trader",
     "usr/lib/orvane-trader/orvane-shell-gtk.so",
+    "usr/lib/orvane-trader/web-process/orvane-frame-guard.so",
     f"usr/share/applications/{ID}.desktop",
     f"usr/share/metainfo/{ID}.metainfo.xml",
     "usr/share/doc/orvane-trader/copyright",
