@@ -13,6 +13,7 @@
 
 #include "../src/app_state.h"
 #include "../src/external_open_target.h"
+#include "../src/start_page_rules.h"
 #include "open_external.h"
 #include "user_activation.h"
 #include "webview2_backend.h"
@@ -80,12 +81,24 @@ void WebView2Window::connect_navigation_events() {
       &token);
 }
 
+bool WebView2Window::showing_start_page() const {
+  auto url = parse_url(last_document_);
+  return url && is_builtin_content(*url);
+}
+
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   LPWSTR raw = nullptr;
   BOOL redirect = FALSE;
   if (FAILED(args->get_Uri(&raw))) return args->put_Cancel(TRUE);
   const std::string uri = uri_of(raw);
   (void)args->get_IsRedirected(&redirect);
+  // The start page's own navigation goes only where the program decided (the retry target), and
+  // never over a navigation of the program's that is pending. Asked before this navigation
+  // takes the gate's place.
+  if (!redirect && showing_start_page() && !gate_.is_own_load(uri) &&
+      !start_page_may_navigate(uri, retry_target_, gate_.own_load_pending())) {
+    return args->put_Cancel(TRUE);
+  }
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {
     gate_.load_started();

@@ -18,9 +18,15 @@ bool WebView2Window::show_offline_page(const std::string& failed_url,
   std::optional<Url> target = offline_page_target(offline_page_, failed_url);
   if (!target) return false;
   // Not from inside the engine's completion event: on the main loop once it has returned.
-  state_.post([weak = weak_from_this(), url = std::move(*target)] {
-    if (auto self = weak.lock(); self && self->alive()) (void)self->navigate(url);
-  });
+  auto failed = parse_url(failed_url);
+  if (!failed) return false;
+  // The notice's "Try again" may go to this URL only, whatever the page's script asks for.
+  state_.post(
+      [weak = weak_from_this(), url = std::move(*target), retry = std::string(failed->get_href())] {
+        auto self = weak.lock();
+        if (!self || !self->alive()) return;
+        if (self->navigate(url)) self->retry_target_ = retry;
+      });
   return true;
 }
 

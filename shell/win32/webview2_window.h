@@ -88,6 +88,7 @@ class WebView2Window final : public WindowImpl,
   // navigation.cpp
   void connect_navigation_events();
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+  bool showing_start_page() const;  // the committed document is the built-in content
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
@@ -136,6 +137,7 @@ class WebView2Window final : public WindowImpl,
   bool maximize_on_open_ = false;
   // The last document the main frame showed, to show again after an engine restart.
   std::string last_document_;
+  std::optional<std::string> retry_target_;  // where the offline notice's "Try again" may go
   bool restarting_ = false;
   CrashRecovery crash_recovery_;
   // Made the first time the page stops; the page it showed, for its reload button.

@@ -4,8 +4,10 @@ Refused top-frame navigations are decided before the engine contacts anyone: the
 resolved by a recording name server and served from an address of its own, so a look-up, a
 connection, a handshake or a request would each be seen."""
 
+import fcntl
 import json
 import os
+import signal
 import sys
 import time
 
@@ -326,6 +328,60 @@ class HistoryIntoARefusedEntry(HarnessTestCase):
         from harness import hex_color
         image = win.capture_or_none()
         return image is not None and image.dominant_color() == hex_color(color)
+
+
+
+class HostileFiles(HarnessTestCase):
+    """What another program can leave in the settings folder: a FIFO where the client used to
+    write its temporary file, or a lock it never lets go of."""
+
+    def folder(self, s):
+        d = os.path.dirname(s.window_state_file)
+        os.makedirs(d, exist_ok=True)
+        return d
+
+    def zoom_in_then_hand_over(self, s, proc, win):
+        win.key("ctrl+plus")
+        # The window still takes a deep link and shows it.
+        second = s.client(f"{self.brand.scheme}://next/page")
+        self.assertEqual(second.wait(20), 0, second.stderr)
+        self.wait_showing(win, pages.color_for(self.brand.app_host, "/next/page?desktop=1"))
+
+    def terminate(self, proc):
+        os.kill(proc.pid, signal.SIGTERM)
+        self.assertEqual(proc.wait(5), 0, proc.stderr)
+
+    def test_fifos_at_the_old_temporary_names_block_nothing(self):
+        s = self.session()
+        folder = self.folder(s)
+        for name in (".zoom.json.tmp", ".window-state.json.tmp", ".permissions.json.tmp"):
+            os.mkfifo(os.path.join(folder, name))
+        s.server.page("/case", pages.page("case", BRAND_COLOR), host=self.brand.app_host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        self.zoom_in_then_hand_over(s, proc, win)
+        self.terminate(proc)
+        # Both were saved, and nothing of ours is left beside them but the two files.
+        with open(os.path.join(folder, ".zoom.json")) as f:
+            self.assertEqual(json.load(f)["zoom_level"], 1.1)
+        self.assertTrue(os.path.exists(s.window_state_file))
+        self.assertEqual([n for n in os.listdir(folder) if n.endswith(".tmp")], [])
+
+    def test_a_folder_locked_by_another_program_costs_the_setting_not_the_window(self):
+        s = self.session()
+        folder = self.folder(s)
+        holder = os.open(folder, os.O_RDONLY)
+        self.addCleanup(os.close, holder)
+        fcntl.flock(holder, fcntl.LOCK_EX)
+        s.server.page("/case", pages.page("case", BRAND_COLOR), host=self.brand.app_host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        self.zoom_in_then_hand_over(s, proc, win)
+        self.terminate(proc)
+        self.assertFalse(os.path.exists(os.path.join(folder, ".zoom.json")))
+        self.assertFalse(os.path.exists(s.window_state_file))
+        lines = [l for l in proc.stderr.splitlines() if "not saved" in l]
+        self.assertEqual(len(lines), 2, proc.stderr)
 
 
 if __name__ == "__main__":
