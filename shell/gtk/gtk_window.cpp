@@ -151,6 +151,8 @@ void GtkWebWindow::connect_window_signals() {
   g_signal_connect(window_, "delete-event",
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                      auto* window = static_cast<GtkWebWindow*>(self);
+                     // What is open goes first (as if dismissed), so nothing holds the close.
+                     window->dismiss_dialogs();
                      if (window->ask_page_before_closing()) return TRUE;
                      window->emit(WindowEventKind::close_requested);
                      return FALSE;

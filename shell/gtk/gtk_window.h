@@ -128,6 +128,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   // script_dialogs.cpp
   void connect_script_dialog_signals();
   void show_script_dialog(WebKitScriptDialog* script);
+  // Dismisses every dialog of this window (script dialogs, the notification prompt, the save and
+  // print dialogs) as its cancel would.
+  void dismiss_dialogs();
   // The user closes the window: true when the page was asked first (its beforeunload) and the
   // window closes once it lets it.
   bool ask_page_before_closing();

@@ -133,9 +133,9 @@ void GtkWebWindow::ask_for_notifications(WebKitPermissionRequest* request) {
   const std::string origin = page_origin();
   auto url = parse_url(origin);
   const std::string host = url ? std::string(url->get_hostname()) : origin;
-  GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow notifications from %s?", host.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                             "Allow notifications from %s?", host.c_str());
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog),
       "%s can then show alerts on your desktop, also while the window is in the background.",

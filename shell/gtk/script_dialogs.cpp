@@ -2,6 +2,7 @@
 // user's close asking the page first (its beforeunload), as a browser's close button does.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gtk_window.h"
 #include "posix/gobject_ptr.h"
@@ -47,6 +48,23 @@ void GtkWebWindow::connect_script_dialog_signals() {
                      if (window->window_ != nullptr) gtk_window_close(GTK_WINDOW(window->window_));
                    }),
                    this);
+}
+
+void GtkWebWindow::dismiss_dialogs() {
+  GList* all = gtk_window_list_toplevels();
+  std::vector<GtkWidget*> ours;
+  for (GList* i = all; i != nullptr; i = i->next) {
+    auto* w = static_cast<GtkWindow*>(i->data);
+    if (GTK_IS_DIALOG(w) && gtk_window_get_transient_for(w) == GTK_WINDOW(window_)) {
+      ours.push_back(GTK_WIDGET(g_object_ref(w)));
+    }
+  }
+  g_list_free(all);
+  for (GtkWidget* dialog : ours) {
+    // Each one's response handler answers the page (or cancels) and destroys it.
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    g_object_unref(dialog);
+  }
 }
 
 bool GtkWebWindow::ask_page_before_closing() {
@@ -101,9 +119,9 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
   }
   const std::string heading = leaving ? std::string("Leave this page?")
                                       : host_of_uri(webkit_web_view_get_uri(view_)) + " says";
-  GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      leaving ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", heading.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             leaving ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_NONE, "%s", heading.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title_.c_str());
   const char* text = leaving ? "Changes you made may not be saved." : message;
   if (text != nullptr && *text != '\0') {

@@ -293,6 +293,46 @@ class FramesDialogsAndPrinting(HarnessTestCase):
         s.stop(proc)
 
 
+class ClosingWhileADialogIsUp(HarnessTestCase):
+    def others(self, proc, win):
+        return [w for w in self.display.find_windows(pid=proc.pid) if w != win]
+
+    def test_a_termination_signal_or_the_close_button_ends_the_client_with_its_state(self):
+        host = self.brand.app_host
+        pages_by_case = {
+            "alert": pages.page("alerts", BRAND_COLOR, script=LATER % "alert('stay')"),
+            "leave this page?": pages.page("asks", BRAND_COLOR, script=(
+                "addEventListener('beforeunload',e=>{e.preventDefault();e.returnValue=''});"
+                "addEventListener('click',()=>{})")),
+            "print dialog": pages.page("prints", BRAND_COLOR,
+                                       script="addEventListener('click',()=>print())"),
+        }
+        for how in ("SIGTERM", "close button"):
+            for case, html in pages_by_case.items():
+                if how == "close button" and case == "leave this page?":
+                    continue  # the user's own close asks the page, and the user answers
+                with self.subTest(how=how, case=case):
+                    s = self.session()
+                    s.server.page("/case", html, host=host)
+                    proc, win = self.launch(s, f"{self.brand.scheme}://case")
+                    self.wait_showing(win, BRAND_COLOR)
+                    if case == "print dialog":
+                        win.click_center()
+                    elif case == "leave this page?":
+                        win.click_center()  # a user gesture, so the page may ask
+                        win.close()  # the user closes: the page asks
+                    wait_until(lambda: self.others(proc, win), 10, f"the {case}")
+                    started = time.monotonic()
+                    if how == "SIGTERM":
+                        os.kill(proc.pid, signal.SIGTERM)
+                    else:
+                        win.close()
+                    rc = proc.wait(5)
+                    self.assertEqual(rc, 0, proc.stderr)
+                    self.assertLess(time.monotonic() - started, 2.5)
+                    self.assertTrue(os.path.exists(s.window_state_file))
+
+
 class HistoryIntoARefusedEntry(HarnessTestCase):
     def test_forward_into_a_refused_entry_is_refused_and_restored_too(self):
         host = self.brand.app_host
