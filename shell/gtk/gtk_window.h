@@ -17,6 +17,7 @@
 #include "../src/main_frame_gate.h"
 #include "../src/navigation_watch.h"
 #include "../src/page_permissions.h"
+#include "../src/page_restore.h"
 #include "../src/window_impl.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
@@ -91,6 +92,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool on_load_failed(WebKitLoadEvent event, const char* uri, GError* error);
   void on_main_frame_point(const char* uri);
   void stop_refused_load();
+  void arm_response_limit();
+  void disarm_response_limit();
+  void on_response_overdue();
   void restore_refused_commit();
 
   // process_faults.cpp
@@ -196,7 +200,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   std::uint64_t print_input_ = 0;            // the input the last print() was allowed on
   bool print_dialog_open_ = false;
   DialogThrottle dialogs_;
-  bool rules_pending_ = false;               // the content rules are being compiled
+  RestoreBudget restores_;
+  guint response_timer_ = 0;    // the main-frame load's response is overdue when it fires
+  bool rules_pending_ = false;  // the content rules are being compiled
   std::optional<std::string> pending_load_;  // the program's load waiting for them
   CrashRecovery crash_recovery_;
   NavigationWatch watch_;

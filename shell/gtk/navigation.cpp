@@ -9,9 +9,13 @@
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never in the
 //   client; http, https, mailto and tel go to the user's default handler, the rest is dropped.
 
+#include <memory>
 #include <utility>
 
+#include "../src/app_state.h"
 #include "../src/external_open_target.h"
+#include "../src/load_failure.h"
+#include "../src/offline_page_target.h"
 #include "../src/page_restore.h"
 #include "../src/start_page_rules.h"
 #include "gtk_window.h"
@@ -156,6 +160,12 @@ void GtkWebWindow::on_main_frame_point(const char* uri) {
 void GtkWebWindow::stop_refused_load() { webkit_web_view_stop_loading(view_); }
 
 void GtkWebWindow::restore_refused_commit() {
+  // A page that keeps sending itself away is not put back for ever.
+  if (!restores_.allow(RestoreBudget::Clock::now())) {
+    stopped_uri_ = last_allowed_uri_;
+    stopped_panel_->show();
+    return;
+  }
   // about:, data: and the like commit in the web process before the refusal can stop them.
   WebKitBackForwardListItem* back =
       webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
@@ -178,6 +188,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
     case WEBKIT_LOAD_STARTED: {
       gate_.load_started();
       watch_.responded();
+      arm_response_limit();
       // A history load shows its entry's URI before it starts, and an about: entry has no
       // resource: its start is its only main-frame point.
       const char* uri = webkit_web_view_get_uri(view_);
@@ -188,6 +199,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
       on_main_frame_point(webkit_web_view_get_uri(view_));
       break;
     case WEBKIT_LOAD_COMMITTED: {
+      disarm_response_limit();
       // A new document: listeners of the previous page end with it.
       end_page_listeners();
       dialogs_.new_page();
@@ -205,12 +217,50 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
       break;
     }
     case WEBKIT_LOAD_FINISHED:
+      disarm_response_limit();
       gate_.load_ended();
       break;
   }
 }
 
+void GtkWebWindow::arm_response_limit() {
+  disarm_response_limit();
+  response_timer_ = g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(kNoResponseLimit.count()),
+      +[](gpointer data) -> gboolean {
+        auto window = static_cast<std::weak_ptr<GtkWebWindow>*>(data)->lock();
+        if (window && window->alive()) {
+          window->response_timer_ = 0;
+          window->on_response_overdue();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new std::weak_ptr<GtkWebWindow>(weak_from_this()),
+      +[](gpointer data) { delete static_cast<std::weak_ptr<GtkWebWindow>*>(data); });
+}
+
+void GtkWebWindow::disarm_response_limit() {
+  if (response_timer_ != 0) g_source_remove(response_timer_);
+  response_timer_ = 0;
+}
+
+void GtkWebWindow::on_response_overdue() {
+  // The host took the connection and never answered: the notice for that page, as for a host
+  // that cannot be reached (only for the web application's http(s) pages, as there).
+  if (!gate_.in_load() || gate_.refused() || !gate_.decided()) return;
+  const std::string target = *gate_.decided();
+  std::optional<Url> notice = offline_page_target(offline_page_, target);
+  if (!notice) return;
+  webkit_web_view_stop_loading(view_);
+  state_.post([weak = weak_from_this(), url = std::move(*notice), retry = target] {
+    auto self = weak.lock();
+    if (!self || !self->alive()) return;
+    if (self->navigate(url)) self->retry_target_ = retry;
+  });
+}
+
 bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError* error) {
+  disarm_response_limit();
   const bool refused_before = gate_.refused();
   const char* committed = webkit_web_view_get_uri(view_);
   if (committed_a_refused_redirect(event == WEBKIT_LOAD_COMMITTED,

@@ -22,6 +22,7 @@ void GtkWebWindow::build_fault_handling() {
 void GtkWebWindow::end_fault_handling() {
   if (watch_timer_ != 0) g_source_remove(watch_timer_);
   watch_timer_ = 0;
+  disarm_response_limit();
   stopped_panel_.reset();
 }
 

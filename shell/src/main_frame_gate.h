@@ -47,6 +47,8 @@ class MainFrameGate {
   bool in_load() const noexcept { return in_load_; }
   // The program's own load has been allowed and has not yet committed or failed.
   bool own_load_pending() const noexcept { return own_.has_value() || own_in_load_; }
+  // The URL the current (or last) load was allowed to show, after its redirects.
+  const std::optional<std::string>& decided() const noexcept { return decided_; }
   // Whether `uri` is the program's own load, pending or under way.
   bool is_own_load(std::string_view uri) const;
 

@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Response, holds_for, pages, startpage, wait_until  # noqa: E402
+from harness import Hang, Response, holds_for, pages, startpage, wait_until  # noqa: E402
 from harness.server import ConnectionRecorder  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
@@ -331,6 +331,60 @@ class ClosingWhileADialogIsUp(HarnessTestCase):
                     self.assertEqual(rc, 0, proc.stderr)
                     self.assertLess(time.monotonic() - started, 2.5)
                     self.assertTrue(os.path.exists(s.window_state_file))
+
+
+PANEL_COLOR = "#0b1b33"  # the stopped-page panel, in the start page's colours
+
+
+class PagesThatNeverSettle(HarnessTestCase):
+    def test_a_page_leaving_for_about_blank_on_every_load_gets_the_stopped_panel(self):
+        host = self.brand.app_host
+        s = self.session()
+        s.server.page("/case", pages.page("leaves", BRAND_COLOR,
+                                          script=LATER % "location.href='about:blank#again'"),
+                      host=host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        # A few restores, then the panel instead of restoring for ever.
+        self.wait_showing(win, PANEL_COLOR, timeout=30)
+        self.assertTrue(holds_for(lambda: self.showing(win, PANEL_COLOR), 3.0))
+        win.screenshot(self.artifact("panel.png"))
+        asked = len(s.server.requests(host))
+        self.assertTrue(s.server.no_new_requests(2.0, host))
+        self.assertLessEqual(asked, 8, s.server.paths(host))
+        # A deep link still loads.
+        second = s.client(f"{self.brand.scheme}://next/page")
+        self.assertEqual(second.wait(20), 0, second.stderr)
+        self.wait_showing(win, pages.color_for(host, "/next/page?desktop=1"))
+        s.stop(proc)
+
+    def test_a_brand_host_that_never_answers_gets_the_offline_notice_for_that_page(self):
+        host = self.brand.app_host
+        s = self.session()
+        s.server.route("/hangs", Hang(), host=host)
+        s.server.page("/case", pages.link_page(f"https://{host}/hangs?x=1", BRAND_COLOR,
+                                               target=None), host=host)
+        proc, win = self.launch(s, f"{self.brand.scheme}://case")
+        self.wait_showing(win, BRAND_COLOR)
+        win.click_center()
+        asked = s.server.wait_for_path("/hangs?x=1", host=host)
+        button = wait_until(lambda: (i := win.capture_or_none()) and startpage.retry_button(i),
+                            40, "the offline notice", interval=0.2)
+        waited = time.monotonic() - asked.time
+        self.assertGreater(waited, 14)
+        self.assertLess(waited, 20)
+        # "Try again" checks that host and opens that page.
+        s.server.page("/hangs", pages.page("answers", "#5a6b2f"), host=host)
+        win.click(*startpage.center(button))
+        s.server.wait_for_path("/hangs?x=1", host=host, nth=2)
+        self.wait_showing(win, "#5a6b2f")
+        s.stop(proc)
+
+    @staticmethod
+    def showing(win, color):
+        from harness import hex_color
+        image = win.capture_or_none()
+        return image is not None and image.dominant_color() == hex_color(color)
 
 
 class HistoryIntoARefusedEntry(HarnessTestCase):
