@@ -61,10 +61,6 @@ void register_builtin_schemes(WebKitWebContext* context, AppState* state) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   }
-  // Local, as file: is: no web page may load or link to the built-in content (a frame of the
-  // start page's offline notice inside a page would speak for the program); the program's own
-  // loads are not pages'.
-  webkit_security_manager_register_uri_scheme_as_local(security, builtin.c_str());
 }
 
 }  // namespace shell::gtk

@@ -18,7 +18,7 @@ namespace shell {
 // exclusively, so nothing planted there is ever opened), which is flushed to disk and renamed
 // over the old file. Missing folders are created (mode 0700 on Linux). Writers in several
 // processes take turns (Linux: an flock on the folder, tried without blocking for at most about
-// half a second, then the write fails; Windows: a lock file beside it, tried for at most 2 s). Our
+// two seconds, then the write fails; Windows: a lock file beside it, tried for at most 2 s). Our
 // own leftovers of the name are removed first. On Linux the folder is flushed after the rename.
 // Never waits on the file system without a bound.
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view contents);

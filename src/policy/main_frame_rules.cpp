@@ -32,10 +32,12 @@ std::string json_text(std::string_view text) {
 
 // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on chains of std::string "+".
 void append_rule(std::string& out, std::initializer_list<std::string_view> filter,
-                 std::string_view action) {
+                 std::string_view action, std::string_view context = "top-frame") {
   out.append(R"({"trigger":{"url-filter":")");
   for (const std::string_view part : filter) out.append(part);
-  out.append(R"(","resource-type":["document"],"load-context":["top-frame"]},"action":{"type":")");
+  out.append(R"(","resource-type":["document"],"load-context":[")");
+  out.append(context);
+  out.append(R"("]},"action":{"type":")");
   out.append(action);
   out.append(R"("}})");
 }
@@ -69,6 +71,10 @@ std::string main_frame_rules(const BrandProfile& profile) {
     // Any host text ending in ".<domain>", as the policy reads it.
     allow({web, "[^/:@?#]*\\\\.", json_text(regex_literal(domain)), port_then_path});
   }
+  // The shell's built-in content is never a frame of a page: framed in a brand page, the start
+  // page's offline notice would speak for the program.
+  out.append(",");
+  append_rule(out, {"^", builtin, ":"}, "block", "child-frame");
   out.append("]");
   return out;
 }

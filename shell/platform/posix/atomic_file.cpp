@@ -58,8 +58,9 @@ std::optional<std::string> random_token() {
   return out;
 }
 
-// About half a second: far longer than a write of ours takes, short enough for the main loop.
-constexpr int kLockAttempts = 50;
+// About two seconds, as on Windows: several writers of ours in turn on a busy machine stay well
+// inside it, and it is short enough for the main loop.
+constexpr int kLockAttempts = 200;
 constexpr auto kLockPause = std::chrono::milliseconds(10);
 
 Result<void> lock_without_blocking(int fd, const std::filesystem::path& dir) {

@@ -30,7 +30,7 @@ Error system_error(const std::string& what, const std::filesystem::path& path, D
 
 bool busy(DWORD code) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
-         code == ERROR_LOCK_VIOLATION;
+         code == ERROR_LOCK_VIOLATION || code == ERROR_DELETE_PENDING;
 }
 
 Result<void> make_directories(const std::filesystem::path& dir) {
@@ -95,7 +95,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
   const Clock::time_point until = Clock::now() + kTurnWait;
   win32::UniqueFile lock;
   while (!(lock = win32::UniqueFile(::CreateFileW(
-               lock_path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+               lock_path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
                nullptr)))) {
     const DWORD code = ::GetLastError();
@@ -129,10 +129,12 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
   };
   if (!write_all(file.get(), contents)) return fail("cannot write", temp);
   if (!::FlushFileBuffers(file.get())) return fail("cannot flush", temp);
-  // The target may be held open for a moment by a reader without delete sharing.
+  // The target may be held open for a moment by a reader without delete sharing; the wait for
+  // the turn above does not count against this one.
+  const Clock::time_point rename_until = Clock::now() + kTurnWait;
   while (!rename_open_file(file.get(), target.wstring())) {
     const DWORD code = ::GetLastError();
-    if (!busy(code) || Clock::now() >= until) return fail("cannot replace", target);
+    if (!busy(code) || Clock::now() >= rename_until) return fail("cannot replace", target);
     std::this_thread::sleep_for(kRetryInterval);
   }
   return ok();

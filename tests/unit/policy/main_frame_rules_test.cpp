@@ -21,12 +21,13 @@ const BrandProfile* const all_profiles[] = {&funded_profile(), &norvue_profile()
 
 // The engine's reading of a rule list for a top-frame document: the last matching rule wins, a
 // block stops the load, an ignore-previous-rules undoes the blocks before it.
-bool blocks(const nlohmann::json& rules, const std::string& url) {
+bool blocks(const nlohmann::json& rules, const std::string& url,
+            const std::string& context = "top-frame") {
   bool blocked = false;
   for (const auto& r : rules) {
     const auto& trigger = r.at("trigger");
     EXPECT_EQ(trigger.at("resource-type"), nlohmann::json::array({"document"}));
-    EXPECT_EQ(trigger.at("load-context"), nlohmann::json::array({"top-frame"}));
+    if (trigger.at("load-context") != nlohmann::json::array({context})) continue;
     const std::regex filter(trigger.at("url-filter").get<std::string>(),
                             std::regex::ECMAScript | std::regex::icase);
     if (!std::regex_search(url, filter)) continue;
@@ -97,6 +98,21 @@ TEST(MainFrameRules, BlockWhatThePolicyRefuses) {
       // The engine matches the URL as it normalised it.
       const std::string normalised(url->get_href());
       EXPECT_EQ(blocks(rules, normalised), !navigation_allowed(*profile, *url));
+    }
+  }
+}
+
+// In a frame of a page, documents load as the page wants, but never the built-in content.
+TEST(MainFrameRules, BuiltinContentIsNoFramesDocument) {
+  for (const BrandProfile* profile : all_profiles) {
+    const nlohmann::json rules = nlohmann::json::parse(main_frame_rules(*profile));
+    for (const char* framed : {"app://localhost/index.html#retry=https%3A%2F%2Fphish.example%2F",
+                               "APP://localhost/index.html"}) {
+      EXPECT_TRUE(blocks(rules, framed, "child-frame")) << framed;
+    }
+    for (const char* framed : {"https://offbrand.example/frame", "app-asset://localhost/x.png",
+                               "https://app.localhost/"}) {
+      EXPECT_FALSE(blocks(rules, framed, "child-frame")) << framed;
     }
   }
 }

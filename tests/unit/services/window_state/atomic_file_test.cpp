@@ -145,7 +145,7 @@ TEST_F(AtomicFile, ALockHeldElsewhereFailsTheWriteWithinABound) {
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   EXPECT_FALSE(written.ok());
-  EXPECT_LT(waited, 2s);
+  EXPECT_LT(waited, 3s);
   EXPECT_EQ(read_whole_file(path, 1024), "old");
 }
 
