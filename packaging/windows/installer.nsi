@@ -248,8 +248,9 @@ Section "Uninstall"
 
   ; The uninstaller runs from its own file (see UninstallString), which Windows does not let a
   ; running program delete: a hidden cmd.exe removes it, and the folder if nothing else of the
-  ; user's is in it, once this process has ended (it retries for about a minute).
+  ; user's is in it, once this process has ended (it retries for about a minute). The per-user
+  ; programs folder (which Setup may have made) goes too when nothing else is in it.
   ; Neither this process nor cmd.exe may keep the folder as its working folder.
   SetOutPath "$TEMP"
-  ExecShell "" "$SYSDIR\cmd.exe" '/d /q /c for /l %n in (1,1,60) do (del /f /q "$INSTDIR\${UNINSTALLER}" 2>nul & rmdir "$INSTDIR" 2>nul & if exist "$INSTDIR\${UNINSTALLER}" ping -n 2 127.0.0.1 >nul )' SW_HIDE
+  ExecShell "" "$SYSDIR\cmd.exe" '/d /q /c for /l %n in (1,1,60) do (del /f /q "$INSTDIR\${UNINSTALLER}" 2>nul & rmdir "$INSTDIR" 2>nul & rmdir "$LOCALAPPDATA\Programs" 2>nul & if exist "$INSTDIR\${UNINSTALLER}" ping -n 2 127.0.0.1 >nul )' SW_HIDE
 SectionEnd
