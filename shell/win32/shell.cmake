@@ -9,6 +9,8 @@ add_library(orvane_shell STATIC
   ${_win}/main_context.cpp
   ${_win}/webview2_loader.cpp
   ${_win}/webview2_backend.cpp
+  ${_win}/newer_interface.cpp
+  ${_win}/app_identity.cpp
   ${_win}/webview2_window.cpp
   ${_win}/navigation.cpp
   ${_win}/bridge.cpp
@@ -22,7 +24,7 @@ target_include_directories(orvane_shell PRIVATE "${_core}")
 target_link_libraries(orvane_shell
   PUBLIC orvane::shell_interface orvane::user_dirs orvane::open_external orvane::ada
          nlohmann_json::nlohmann_json
-  PRIVATE orvane::brotlidec orvane::webview2_headers orvane::window_state_win32 orvane::win32_base user32 gdi32 ole32 shlwapi)
+  PRIVATE orvane::brotlidec orvane::webview2_headers orvane::window_state_win32 orvane::win32_base user32 gdi32 ole32 shell32 shlwapi dwmapi)
 orvane_warnings(orvane_shell)
 
 # The Windows program: GUI subsystem, the resources (icon group 32512, version information, the
