@@ -13,39 +13,39 @@
 function(orvane_windows_packages)
   cmake_parse_arguments(ARG "ALL" "TARGET;DIRECTORY;CLIENT;VERSION" "" ${ARGN})
   set(identity_header "${PROJECT_SOURCE_DIR}/src/config/include/config/identity.h")
-  file(STRINGS "${identity_header}" identity REGEX "constexpr std::string_view [a-z_]+ = \"")
+  file(STRINGS "${identity_header}" identity REGEX "constexpr std::string_view k[A-Za-z]+ = \"")
   foreach(line IN LISTS identity)
-    if(line MATCHES "std::string_view ([a-z_]+) = \"([^\"]*)\"")
-      set(ORVANE_IDENTITY_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    if(line MATCHES "std::string_view (k[A-Za-z]+) = \"([^\"]*)\"")
+      set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
     endif()
   endforeach()
-  foreach(name product_name version identifier package_name deep_link_scheme)
-    if(NOT DEFINED ORVANE_IDENTITY_${name})
+  foreach(name kProductName kVersion kIdentifier kPackageName kDeepLinkScheme)
+    if(NOT DEFINED ${name})
       message(FATAL_ERROR "Windows installer: no ${name} in ${identity_header}")
     endif()
   endforeach()
   # The executable's version resource carries the project's version; the installer the client's.
-  if(NOT ORVANE_IDENTITY_version STREQUAL PROJECT_VERSION)
+  if(NOT kVersion STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "Windows installer: config/identity.h says version "
-                        "${ORVANE_IDENTITY_version}, the project ${PROJECT_VERSION}")
+                        "${kVersion}, the project ${PROJECT_VERSION}")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${identity_header}")
-  set(version "${ORVANE_IDENTITY_version}")
+  set(version "${kVersion}")
   if(ARG_VERSION)
     set(version "${ARG_VERSION}")
   endif()
   if(NOT version MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "Windows installer: version ${version} is not major.minor.patch")
   endif()
-  set(product "${ORVANE_IDENTITY_product_name}")
-  set(base "${ORVANE_IDENTITY_package_name}-${version}-x64")
+  set(product "${kProductName}")
+  set(base "${kPackageName}-${version}-x64")
   set(dir "${ARG_DIRECTORY}")
   set(stage "${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}-stage")
   get_property(publisher GLOBAL PROPERTY ORVANE_WIN32_COMPANY)
 
   # name in the installation folder | source
   set(files
-    "${ORVANE_IDENTITY_package_name}.exe|$<TARGET_FILE:${ARG_CLIENT}>"
+    "${kPackageName}.exe|$<TARGET_FILE:${ARG_CLIENT}>"
     "WebView2Loader.dll|${ORVANE_WEBVIEW2_LOADER}"
     "LICENSE.txt|${PROJECT_SOURCE_DIR}/LICENSE"
     "WebView2-LICENSE.txt|${ORVANE_WEBVIEW2_SDK}/LICENSE.txt")
@@ -96,8 +96,8 @@ function(orvane_windows_packages)
     ${copy_commands}
     COMMAND "${ORVANE_MAKENSIS}" -V2 -NOCD
             "-DPRODUCT=${product}" "-DVERSION=${version}" "-DVERSION4=${version}.0"
-            "-DIDENTIFIER=${ORVANE_IDENTITY_identifier}" "-DEXE=${ORVANE_IDENTITY_package_name}.exe"
-            "-DSCHEME=${ORVANE_IDENTITY_deep_link_scheme}" "-DPUBLISHER=${publisher}"
+            "-DIDENTIFIER=${kIdentifier}" "-DEXE=${kPackageName}.exe"
+            "-DSCHEME=${kDeepLinkScheme}" "-DPUBLISHER=${publisher}"
             "-DSTAGE=${stage}" "-DHELPER=$<TARGET_FILE:orvane-setup-helper>"
             "-DICON=${ORVANE_WIN32_ICON}" "-DOUTFILE=${setup}" "${nsi}"
     # Entries in a fixed order with a fixed time: the same files give the same zip.
