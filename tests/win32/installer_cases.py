@@ -2,7 +2,7 @@
 """The Windows installer, its uninstaller and the portable zip, under Wine, a fresh prefix per case:
 
     installer_cases.py --state <dir> --bin <dir> --keeper <exe> --setup <exe> --zip <zip>
-                       --files <list> --old-setup <exe> --probe <exe> <case>
+                       --files <list> --old-setup <exe> --probe <exe> --fake-dir <dir> <case>
 
 Each case makes its own prefix and X display (client_prefix.py) in <dir>, set to Windows 10,
 and removes them at the end. Wine's exit codes are not trusted alone (a program that cannot start
@@ -12,6 +12,7 @@ still gives 0): every case looks at the files, the registry and the shortcut its
 import argparse
 import hashlib
 import json
+import shutil
 import struct
 import subprocess
 import sys
@@ -21,7 +22,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import client_prefix  # noqa: E402
-from client_cases import shared_display, wine_user  # noqa: E402
+from client_cases import Engine, shared_display, wine_user  # noqa: E402
 from wine_cases import (CaseFailed, Wine, expect, read_text, reg_query, run_case,  # noqa: E402
                         wait_for, windows_path)
 
@@ -387,7 +388,8 @@ def probe_lines(record: Path):
 
 def case_update(m: Machine, opts):
     """An older build, running: Setup asks it to close (it closes normally), replaces the files
-    with the build's, keeps the user's files, and the entry shows the new version."""
+    with the build's, keeps the user's files, and the entry shows the new version. The build's
+    own client, running, closes as normally and writes its window state."""
     to_windows_10(m)
     rc = m.setup(opts.old_setup)
     expect(rc == 0, f"older build: exit {rc}")
@@ -408,6 +410,27 @@ def case_update(m: Machine, opts):
     subkeys = reg_query(m.wine, UNINSTALL_KEY.rsplit("\\", 1)[0])
     ours = [k for k in subkeys if nothing_of_ours_in(k) or IDENTIFIER in k]
     expect(ours == [UNINSTALL_KEY], f"uninstall entries {ours!r}")
+
+    # The build's own client, running from its installed path (against the simulated engine,
+    # whose loader stands in for the installed one): Setup's request is its normal close, so it
+    # writes its window state before it ends, and the files are the build's again afterwards.
+    state_file = m.roaming / ".window-state.json"
+    ours_before = state_file.read_bytes()
+    shutil.copyfile(Path(opts.fake_dir) / "WebView2Loader.dll", m.install_dir / "WebView2Loader.dll")
+    opened = [{"do": "wait_navigations", "count": 1}, {"do": "sleep", "ms": 300},
+              {"do": "mark", "name": "opened"}]
+    e = Engine(m.wine, opts, m.display, "installed_client", opened)
+    client = m.start_windows(m.win_exe, name="installed-client", env=e.env)
+    e.wait_event(lambda r: r.get("event") == "mark", 60, "the installed client's window")
+    rc = m.setup(opts.setup)
+    expect(rc == 0, f"update over the running client: exit {rc}")
+    expect(m.wine.wait(client, 10) == 0, "the client did not end with 0")
+    written = json.loads(state_file.read_text())
+    say(f"window state the client wrote: {written!r}")
+    expect(state_file.read_bytes() != ours_before and isinstance(written, dict),
+           "the client wrote no window state")
+    expect(e.events("controller_closed"), "the client's web view was not closed")
+    check_installed(m, opts)
 
 
 def case_still_running(m: Machine, opts):
@@ -530,7 +553,8 @@ CASES = {
 
 def main():
     ap = argparse.ArgumentParser()
-    for name in ("state", "bin", "keeper", "setup", "zip", "files", "old_setup", "probe"):
+    for name in ("state", "bin", "keeper", "setup", "zip", "files", "old_setup", "probe",
+                 "fake_dir"):
         ap.add_argument("--" + name.replace("_", "-"), type=Path, required=True)
     ap.add_argument("case", choices=sorted(CASES))
     opts = ap.parse_args()
