@@ -435,8 +435,9 @@ def case_update(m: Machine, opts):
 
 def case_still_running(m: Machine, opts):
     """A client that does not close: Setup asks, waits its 10 s, says so and ends with 3; it
-    changed nothing and the client still runs (never ended by force). Interactive, the same with
-    a message, then 3 again."""
+    changed nothing and the client still runs (never ended by force). Interactive: Cancel to the
+    question ends with 1 before the client is asked; OK, then the message that it still runs, and
+    3 again. The uninstaller the same."""
     to_windows_10(m)
     m.setup(opts.old_setup)
     write_user_files(m)
@@ -452,6 +453,18 @@ def case_still_running(m: Machine, opts):
     expect(10 <= took < 40, f"Setup gave up after {took:.1f} s, want its 10 s and a little")
     expect(probe_lines(record) == ["started", "close"], f"the client: {probe_lines(record)!r}")
     expect(probe.poll() is None, "the client was ended")
+
+    # Interactive, the question answered with Cancel: 1, and the client was not asked.
+    box = m.wine.work / "cancelled.json"
+    go = m.wine.work / "go"
+    go.write_text("")
+    ask = m.wine.start("dialog_reader.exe",
+                       [windows_path(box), SETUP_TITLE, "60", windows_path(go), "cancel"],
+                       {"DISPLAY": m.display.name})
+    rc = m.setup(opts.setup, args=(), seconds=60)
+    expect(m.wine.wait(ask, 30) == 0, "no question")
+    expect(rc == 1, f"cancelled: exit {rc}, want 1")
+    expect(probe_lines(record) == ["started", "close"], f"the client: {probe_lines(record)!r}")
 
     # Interactive: "Setup will close it" (OK), then, after the 10 s, "still running" (OK).
     box = m.wine.work / "question.json"
