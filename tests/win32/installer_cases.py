@@ -37,6 +37,7 @@ UNINSTALL_KEY = ("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersio
 SCHEME_KEY = "HKEY_CURRENT_USER\\Software\\Classes\\talvernfunded"
 WEBVIEW2_CLIENT = "Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 SETUP_TITLE = PRODUCT + " Setup"
+UNINSTALL_TITLE = PRODUCT + " Uninstall"
 # What "ours" looks like in a file name or the registry.
 OUR_NAMES = ("talvernfunded", "talvern funded", "orvane")
 
@@ -534,6 +535,32 @@ def case_uninstall(m: Machine, opts):
     expect(left in ([], ["uninstall.exe"]), f"left in the installation folder: {left!r}")
     wait_for(lambda: not m.install_dir.exists(), 30, "the installation folder to go")
     expect(user_files_kept(m), "the user's data was removed")
+
+    # Interactive, as from Settings → Apps: the confirmation page (Uninstall), Yes to removing
+    # the data, the last page (Close).
+    rc = m.setup(opts.setup)
+    check_installed(m, opts)
+    go = m.wine.work / "go"
+    go.write_text("")
+    confirm = m.wine.start("dialog_reader.exe", [windows_path(m.wine.work / "confirm.json"),
+                                                 f"{UNINSTALL_TITLE}: Confirmation", "60"],
+                           {"DISPLAY": m.display.name})
+    question = m.wine.start("dialog_reader.exe", [windows_path(m.wine.work / "question.json"),
+                                                  UNINSTALL_TITLE, "60", windows_path(go), "yes"],
+                            {"DISPLAY": m.display.name})
+    done = m.wine.start("dialog_reader.exe", [windows_path(m.wine.work / "done.json"),
+                                              f"{UNINSTALL_TITLE}: Completed", "60"],
+                        {"DISPLAY": m.display.name})
+    rc = m.registered_uninstall("UninstallString")
+    expect(rc == 0, f"interactive uninstall: exit {rc}")
+    expect(all(m.wine.wait(p, 30) == 0 for p in (confirm, question, done)), "no pages")
+    asked = " ".join(json.loads(read_text(m.wine.work / "question.json"))["texts"])
+    say(f"interactive uninstall asked {asked!r}")
+    expect("Also remove your" in asked and "sign-in" in asked, f"question {asked!r}")
+    expect(not m.roaming.exists() and not m.local.exists(), "Yes kept the user's data")
+    expect(m.key(UNINSTALL_KEY) is None, "entry left")
+    wait_for(lambda: not m.install_dir.exists(), 30, "the installation folder to go")
+    write_user_files(m)
 
     rc = m.setup(opts.setup)
     check_installed(m, opts)
