@@ -67,7 +67,7 @@ Var PurgeUserData
 !macro StopOnWriteError what
   ${If} ${Errors}
     DetailPrint "Could not write ${what}"
-    MessageBox MB_OK|MB_ICONSTOP "Could not write ${what}. Nothing else was changed after it." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "Could not write ${what}. Setup stopped there." /SD IDOK
     SetErrorLevel ${EXIT_WRITE_FAILED}
     Quit
   ${EndIf}
@@ -84,7 +84,9 @@ Function ${un}CloseRunningClient
   ExecWait '"$PLUGINSDIR\setup-helper.exe" running "$INSTDIR\${EXE}"' $0
   ${If} ${Errors}
   ${OrIf} $0 == ""
-    MessageBox MB_OK|MB_ICONSTOP "Setup could not start its helper in $PLUGINSDIR." /SD IDOK
+  ${OrIfNot} $0 == 0
+  ${AndIfNot} $0 == 3
+    MessageBox MB_OK|MB_ICONSTOP "Setup could not run its helper in $PLUGINSDIR." /SD IDOK
     SetErrorLevel ${EXIT_CANNOT_RUN}
     Quit
   ${EndIf}
