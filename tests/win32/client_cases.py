@@ -271,11 +271,16 @@ WIDE_LINK = "talvernfunded://section?q=日本"
 WIDE_TRANSLATED = "https://app.talvernfunded.com/section?q=%E6%97%A5%E6%9C%AC&desktop=1"
 
 
+BAR_LINK = "talvernfunded://section/item?pair=EUR|USD"
+BAR_TRANSLATED = "https://app.talvernfunded.com/section/item?pair=EUR|USD&desktop=1"
+
+
 def case_handover_and_close(wine: Wine, opts):
     """A second Wine process with a deep link hands it over and ends with 0; the first one's
-    engine navigates to the translated URL and the minimized window comes back to the front.
-    Closing the window writes the window-state file. A new first instance with a link (one with
-    non-ASCII characters) starts at its translated URL, in the saved state."""
+    engine navigates to the translated URL and the minimized window comes back to the front; a
+    link holding "|" arrives whole (the field form of the hand-over). Closing the window writes
+    the window-state file. A new first instance with a link (one with non-ASCII characters)
+    starts at its translated URL, in the saved state."""
     state_file = roaming(wine) / ".window-state.json"
     state_file.unlink(missing_ok=True)
     steps = [
@@ -288,6 +293,9 @@ def case_handover_and_close(wine: Wine, opts):
         {"do": "wait_navigations", "count": 2},
         {"do": "sleep", "ms": 500},
         {"do": "report", "name": "after_link"},
+        {"do": "mark", "name": "after_link"},
+        {"do": "wait_navigations", "count": 3},
+        {"do": "sleep", "ms": 300},
         {"do": "close"},
     ]
     display = shared_display(wine)
@@ -301,12 +309,15 @@ def case_handover_and_close(wine: Wine, opts):
     second = e.start([LINK], name="second")
     rc2 = wine.wait(second, 30)
     handed = time.monotonic() - started
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "after_link", 30,
+                 "the window to come back")
+    rc3 = wine.wait(e.start([BAR_LINK], name="third"), 30)
     rc1 = wine.wait(first, 60)
-    print(f"second launch: exit {rc2} after {handed:.2f} s; first: exit {rc1}")
-    expect(rc2 == 0, f"the second launch exited {rc2}")
+    print(f"second launch: exit {rc2} after {handed:.2f} s; third: exit {rc3}; first: exit {rc1}")
+    expect(rc2 == 0 and rc3 == 0, f"the later launches exited {rc2}, {rc3}")
     expect(rc1 == 0, f"the first instance exited {rc1}")
     navigates = [n["uri"] for n in e.events("navigate")]
-    expect(navigates == [START, TRANSLATED], f"navigations {navigates!r}")
+    expect(navigates == [START, TRANSLATED, BAR_TRANSLATED], f"navigations {navigates!r}")
     reports = {r["name"]: r for r in e.events("window")}
     expect(reports["minimized"]["minimized"], f"not minimized: {reports['minimized']!r}")
     after = reports["after_link"]
@@ -333,6 +344,42 @@ def case_handover_and_close(wine: Wine, opts):
     expect(navigates == [WIDE_TRANSLATED], f"a launch with the link navigated to {navigates!r}")
     started = again.events("window")[0]
     expect(started["maximized"] and started["visible"], f"not restored maximized: {started!r}")
+
+
+def case_launch_budget(wine: Wine, opts):
+    """The engine counts navigations made through its API as user-initiated; the client's own
+    (a deep link handed over) are no gesture of the user's: a page that spent its launches
+    without one gets none more right after a deep link, and a real click still gets its one."""
+    set_url_handlers(wine)
+    after_link = "https://example.org/right-after-the-link"
+    clicked = "https://example.org/clicked"
+    steps = [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 1700},
+        *({"do": "navigate", "uri": u, "user": False} for u in FLOOD[:4]),
+        {"do": "sleep", "ms": 300},
+        {"do": "mark", "name": "spent"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 100},
+        {"do": "navigate", "uri": after_link, "user": False},
+        {"do": "sleep", "ms": 300},
+        {"do": "navigate", "uri": clicked, "user": True},
+        {"do": "sleep", "ms": 1000},
+        {"do": "close"},
+    ]
+    e = Engine(wine, opts, shared_display(wine), "launch_budget", steps)
+    first = e.start(name="first")
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "spent", 60,
+                 "the page to spend its launches")
+    expect(wine.wait(e.start([LINK], name="second"), 30) == 0, "the hand-over failed")
+    expect(wine.wait(first, 60) == 0, "the client did not exit with 0")
+    starts = [r for r in e.events("navigation_starting") if r["uri"] == TRANSLATED]
+    expect(starts and starts[0]["user"], f"the engine did not call the link user-initiated {starts!r}")
+    time.sleep(1)  # handlers started by ShellExecuteEx may still be writing
+    got = e.launched()
+    want = sorted([*FLOOD[:3], clicked])
+    print(f"launched: {got!r}")
+    expect(got == want, f"default-handler launches {got!r}, want {want!r}")
 
 
 def set_dpi(wine: Wine, dpi: int):
