@@ -11,14 +11,14 @@ namespace shell::single_instance {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds poll_interval{20};
+constexpr std::chrono::milliseconds kPollInterval{20};
 
 HWND find_window(const std::wstring& name, std::chrono::milliseconds find) {
   const Clock::time_point until = Clock::now() + find;
   while (true) {
     if (HWND w = ::FindWindowExW(HWND_MESSAGE, nullptr, name.c_str(), name.c_str())) return w;
     if (Clock::now() >= until) return nullptr;
-    std::this_thread::sleep_for(poll_interval);
+    std::this_thread::sleep_for(kPollInterval);
   }
 }
 

@@ -36,17 +36,17 @@ Claim claim_instance(std::string_view identifier, const Handover& handover,
   mutex.reset();
 
   const WindowsHandoverMessage message = encode_windows_message(handover);
-  if (message.data.size() > max_handover_bytes) {
+  if (message.data.size() > kMaxHandoverBytes) {
     return failed("the launch arguments are too large to hand over");
   }
   SendResult sent =
       send_handover(names.window, message.id, message.data, timeouts.find, timeouts.answer);
-  if (sent.status == SendStatus::not_handled && message.id != windows_copydata_id) {
+  if (sent.status == SendStatus::not_handled && message.id != kWindowsCopydataId) {
     // A running instance of an earlier build knows only the text form: it gets the launch as
     // it always did (an argument with "|" in two).
     const std::string text = encode_windows_handover(handover);
-    if (text.size() <= max_handover_bytes) {
-      sent = send_handover(names.window, windows_copydata_id, text, timeouts.find, timeouts.answer);
+    if (text.size() <= kMaxHandoverBytes) {
+      sent = send_handover(names.window, kWindowsCopydataId, text, timeouts.find, timeouts.answer);
     }
   }
   switch (sent.status) {

@@ -144,12 +144,12 @@ TEST(ActivationToken, OnlyPrintableAsciiOfBoundedLengthIsPassedOn) {
 
 TEST(PosixHandover, SizeLimit) {
   const std::size_t overhead = encode_posix_handover({"", {""}}).size();
-  const Handover at_limit{"", {std::string(max_handover_bytes - overhead, 'a')}};
+  const Handover at_limit{"", {std::string(kMaxHandoverBytes - overhead, 'a')}};
   const std::string largest = encode_posix_handover(at_limit);
-  ASSERT_EQ(largest.size(), max_handover_bytes);
+  ASSERT_EQ(largest.size(), kMaxHandoverBytes);
   EXPECT_EQ(decode_posix_handover(largest), at_limit);
 
-  const Handover over{"", {std::string(max_handover_bytes - overhead + 1, 'a')}};
+  const Handover over{"", {std::string(kMaxHandoverBytes - overhead + 1, 'a')}};
   EXPECT_FALSE(decode_posix_handover(encode_posix_handover(over)).has_value());
 }
 
@@ -189,7 +189,7 @@ TEST(WindowsHandover, RejectsDataWithoutNulOrOverTheLimit) {
   EXPECT_FALSE(decode_windows_handover("").has_value());
   EXPECT_FALSE(decode_windows_handover("C:\\w|a.exe").has_value());
 
-  std::string largest(max_handover_bytes, 'a');
+  std::string largest(kMaxHandoverBytes, 'a');
   largest.back() = '\0';
   EXPECT_TRUE(decode_windows_handover(largest).has_value());
   EXPECT_FALSE(decode_windows_handover(largest + "\0"s).has_value());
@@ -201,11 +201,11 @@ TEST(WindowsHandover, TextFormUnlessAnArgumentNeedsTheFieldForm) {
     unsigned long id;
   };
   const std::vector<Case> cases = {
-      {{"C:\\w", {"C:\\a.exe", "talvernfunded://s/i?tab=2"}}, windows_copydata_id},
-      {{"C:\\w", {}}, windows_copydata_id},
-      {{"C:\\w", {"C:\\a.exe", "talvernfunded://x?q=1|2"}}, windows_copydata_fields_id},
-      {{"C:\\w", {"C:\\a.exe", "a\0b"s}}, windows_copydata_fields_id},
-      {{"odd|dir", {"C:\\a.exe"}}, windows_copydata_fields_id},
+      {{"C:\\w", {"C:\\a.exe", "talvernfunded://s/i?tab=2"}}, kWindowsCopydataId},
+      {{"C:\\w", {}}, kWindowsCopydataId},
+      {{"C:\\w", {"C:\\a.exe", "talvernfunded://x?q=1|2"}}, kWindowsCopydataFieldsId},
+      {{"C:\\w", {"C:\\a.exe", "a\0b"s}}, kWindowsCopydataFieldsId},
+      {{"odd|dir", {"C:\\a.exe"}}, kWindowsCopydataFieldsId},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.in.arguments));
@@ -233,11 +233,11 @@ TEST(WindowsHandover, RefusesOtherIdsAndFieldFormsWithAToken) {
   Handover with_token = h;
   with_token.activation_token = "tok";
   EXPECT_FALSE(
-      decode_windows_message(windows_copydata_fields_id, encode_posix_handover(with_token)));
-  EXPECT_FALSE(decode_windows_message(windows_copydata_fields_id, "OVH1").has_value());
+      decode_windows_message(kWindowsCopydataFieldsId, encode_posix_handover(with_token)));
+  EXPECT_FALSE(decode_windows_message(kWindowsCopydataFieldsId, "OVH1").has_value());
   // The text form under the field form's id is not a field form.
   EXPECT_FALSE(
-      decode_windows_message(windows_copydata_fields_id, encode_windows_handover(h)).has_value());
+      decode_windows_message(kWindowsCopydataFieldsId, encode_windows_handover(h)).has_value());
 }
 
 TEST(InstanceFileStem, SafeDistinctNames) {
