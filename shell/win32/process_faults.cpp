@@ -10,8 +10,8 @@
 //   retrying), a new environment and web view in the same window show the last document
 //   again; if no environment can be made in a few tries, the panel, whose Reload tries again.
 #include "../src/app_state.h"
-#include "shell/url.h"
 #include "newer_interface.h"
+#include "shell/url.h"
 #include "webview2_backend.h"
 #include "webview2_window.h"
 

@@ -6,6 +6,7 @@
 #include "../src/app_state.h"
 #include "../src/minimum_size.h"
 #include "builtin_host.h"
+#include "colours.h"
 #include "desktop_identity.h"
 #include "session_end.h"
 #include "webview2_backend.h"
@@ -29,7 +30,8 @@ bool register_window_class() {
     wc.lpfnWndProc = ::DefWindowProcW;  // replaced per window at WM_NCCREATE
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The start page's colour until the web view paints: no white flash before a dark page.
+    wc.hbrBackground = ::CreateSolidBrush(kStartPageBackground);
     // The executable's icon group 32512 until the window's own is set.
     wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = kWindowClass;
@@ -93,6 +95,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   }
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  apply_colour_scheme();  // the title bar, before the window is first shown
   if (options.position) {
     (void)set_position(*options.position);
   }
@@ -143,6 +146,8 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
 }
 
 void WebView2Window::configure_web_view() {
+  set_start_background();
+  apply_colour_scheme();
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
     // Pages reach the program only through the bridge's messages.
@@ -258,6 +263,9 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
       if (wp != FALSE) end_session(state_);
       return 0;
+    case WM_SETTINGCHANGE:
+      if (is_colour_setting_change(lp)) apply_colour_scheme();
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_TIMER:
       if (on_fault_timer(static_cast<UINT_PTR>(wp))) return 0;
       return ::DefWindowProcW(hwnd_, msg, wp, lp);

@@ -382,6 +382,146 @@ def case_launch_budget(wine: Wine, opts):
     expect(got == want, f"default-handler launches {got!r}, want {want!r}")
 
 
+def set_apps_theme(wine: Wine, dark: bool):
+    rc = wine.run("reg", ["add", PERSONALIZE, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d",
+                          "0" if dark else "1", "/f"], name=f"theme-{'dark' if dark else 'light'}")
+    expect(rc == 0, f"setting the apps' theme: exit {rc}")
+
+
+PERSONALIZE = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"
+
+
+def missing_lines(wine: Wine, client) -> str:
+    return (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+
+
+def case_colours_and_language(wine: Wine, opts):
+    """The system prefers dark apps at start: the title bar is dark before the window is first
+    shown, the web view's background is the start page's colour (no white before the page), and
+    pages prefer the dark scheme; switching the system to light and back turns them over live
+    (WM_SETTINGCHANGE "ImmersiveColorSet"). The engine's language is the user's first display
+    language. Minimized, the web view is hidden; restored, shown. On a runtime without the newer
+    interfaces the title bar still follows, and standard error names what is missing."""
+    set_apps_theme(wine, True)
+    try:
+        e = Engine(wine, opts, shared_display(wine), "colours", [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "dark"},
+            {"do": "theme", "dark": False},
+            {"do": "sleep", "ms": 100},
+            {"do": "report", "name": "light"},
+            {"do": "theme", "dark": True},
+            {"do": "sleep", "ms": 100},
+            {"do": "report", "name": "dark_again"},
+            {"do": "mark", "name": "minimizing"},
+            {"do": "minimize"},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "minimized"},
+            {"do": "restore"},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "restored"},
+            {"do": "close"},
+        ])
+        # The user's display language, as Wine takes it from the locale.
+        e.env.update({"LANG": "de_AT.UTF-8", "LC_ALL": "de_AT.UTF-8"})
+        client = e.start()
+        rc = wine.wait(client, 60)
+    finally:
+        set_apps_theme(wine, False)
+    expect(rc == 0, f"exit status {rc}")
+    reports = {r["name"]: r for r in e.events("window")}
+    bars = [reports[n]["dark_title_bar"] for n in ("dark", "light", "dark_again")]
+    expect(bars == [True, False, True], f"dark title bar {bars!r}")
+    created = e.events("create_controller")[0]["parent"]
+    # Set before the window was first shown.
+    expect(created["dark_title_bar"] is True and not created["visible"],
+           f"at the controller's creation: {created!r}")
+    env = e.events("create_environment")[0]
+    print(f"environment options: {env['options']!r}")
+    expect(env["options"] is not None and env["options"]["language"] == "de-AT",
+           f"the engine's language {env['options']!r}")
+    expect(env["options"]["target_version"] == "138.0.3351.48", "target version")
+    err = missing_lines(wine, client)
+    schemes = [r["value"] for r in e.events("preferred_color_scheme")]
+    backgrounds = [r["color"] for r in e.events("default_background")]
+    if opts.runtime == "current":
+        expect(schemes == ["dark", "light", "dark"], f"pages' colour scheme {schemes!r}")
+        expect(backgrounds == ["#0b1b33ff"], f"default background {backgrounds!r}")
+    else:
+        expect(schemes == [] and backgrounds == [], f"{schemes!r} {backgrounds!r}")
+        for name in ("ICoreWebView2Controller2", "ICoreWebView2_13"):
+            expect(err.count(f"{name} is not available on this WebView2 Runtime") == 1,
+                   f"no single line about {name}: {err!r}")
+    expect(reports["minimized"]["minimized"] and not reports["restored"]["minimized"],
+           "not minimized and restored")
+    mark = next(r["t"] for r in e.events("mark") if r["name"] == "minimizing")
+    visible = [r["value"] for r in e.events("controller_visible") if r["t"] >= mark]
+    expect(visible == [False, True], f"web view visibility around the minimize {visible!r}")
+
+
+def case_render_hang(wine: Wine, opts):
+    """A page that hangs gets the crash outcome once per hang: the engine's "unresponsive"
+    report, raised again and again while it stays hung, reloads it once; a second hang within the
+    minute brings the stopped-page panel. Where the runtime never reports a hang, a navigation
+    that the program asked for (a deep link) and that the page does not start is the sign: the
+    page is reloaded and the link's navigation goes through."""
+    if opts.runtime == "current":
+        steps = [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "hang", "every_ms": 250},
+            {"do": "sleep", "ms": 1000},
+            {"do": "report", "name": "reloaded"},
+            {"do": "hang", "every_ms": 250},
+            {"do": "sleep", "ms": 1000},
+            {"do": "report", "name": "stopped"},
+            {"do": "close"},
+        ]
+    else:
+        steps = [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "hang"},
+            {"do": "mark", "name": "hung"},
+            {"do": "wait_navigations", "count": 2},
+            {"do": "mark", "name": "asked"},
+            {"do": "sleep", "ms": 11000},
+            {"do": "report", "name": "recovered"},
+            {"do": "close"},
+        ]
+    display = shared_display(wine)
+    e = Engine(wine, opts, display, "render_hang", steps)
+    first = e.start(name="first")
+    if opts.runtime == "older":
+        e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "hung", 60, "the hang")
+        expect(wine.wait(e.start([LINK], name="second"), 30) == 0, "the hand-over failed")
+    rc = wine.wait(first, 90)
+    expect(rc == 0, f"exit status {rc}")
+    reloads = e.events("reload")
+    reports = {r["name"]: r for r in e.events("window")}
+    panel = lambda r: [c for c in r["children"] if c["class"] == "OrvaneTraderStoppedPage"]  # noqa: E731
+    if opts.runtime == "current":
+        unresponsive = [r for r in e.events("process_failed") if r["kind"] == 2]
+        print(f"unresponsive reports: {len(unresponsive)}, reloads: {len(reloads)}")
+        expect(len(unresponsive) >= 6, f"the engine reported the hangs {len(unresponsive)} times")
+        expect(len(reloads) == 1 and reloads[0]["hung"], f"reloads {reloads!r}")
+        expect(not panel(reports["reloaded"]), "the panel after the first hang")
+        expect(panel(reports["stopped"]), f"no panel after the second hang: {reports['stopped']!r}")
+        visible = [r["value"] for r in e.events("controller_visible")]
+        expect(visible[-1:] == [False], f"the web view is shown under the panel: {visible!r}")
+    else:
+        asked = next(r["t"] for r in e.events("mark") if r["name"] == "asked")
+        print(f"reloads {reloads!r}, asked at {asked}")
+        expect(len(reloads) == 1 and reloads[0]["hung"], f"reloads {reloads!r}")
+        waited = reloads[0]["t"] - asked
+        # The watch's longest patience, 9 s, with no report from the engine.
+        expect(8500 <= waited <= 10500, f"reloaded {waited} ms after the link")
+        starts = [r["uri"] for r in e.events("navigation_starting")]
+        expect(TRANSLATED in starts, f"the link's navigation did not go through: {starts!r}")
+        expect(not panel(reports["recovered"]), "the panel after one hang")
+
+
 def set_dpi(wine: Wine, dpi: int):
     rc = wine.run("reg", ["add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
                           "REG_DWORD", "/d", str(dpi), "/f"], name=f"dpi-{dpi}")
@@ -522,9 +662,10 @@ def case_engine_failures(wine: Wine, opts):
     expect(len(e.events("resource_filter")) == 2, "the built-in host was not served again")
     hosts = [r for r in e.events("setting") if r["name"] == "AreHostObjectsAllowed"]
     expect([r["value"] for r in hosts] == [False, False], f"host objects {hosts!r}")
+    # The first load, the automatic reload, the panel's Reload, the new engine's load.
     served = [r for r in e.events("resource_request") if r["uri"] == START]
-    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
-           "the start page was not served again")
+    expect(len(served) == 4 and all(r["response"]["status"] == 200 for r in served),
+           f"the start page was not served again: {len(served)} times")
     after = reports["restarted"]
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
     expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")

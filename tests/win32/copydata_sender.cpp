@@ -1,6 +1,7 @@
 // Sends raw WM_COPYDATA messages to the hand-over window of an identifier, and checks how each is
-// answered: only a well-formed message with dwData 1542 (text) or 1543 (fields) is taken (TRUE); the
-// (FALSE). The running instance's record then shows which ones reached its callback.
+// answered: only a well-formed message with dwData 1542 (text) or 1543 (fields) is taken (TRUE);
+// the others are ignored (FALSE). The running instance's record then shows which ones reached its
+// callback.
 #include <windows.h>
 
 #include <cstdio>

@@ -32,6 +32,7 @@ using namespace fake;
 // The engine's work queue and the script, run on the thread that created the environment.
 struct Engine {
   std::deque<std::function<void()>> tasks;
+  std::vector<std::pair<DWORD, std::function<void()>>> timed;
   std::vector<json> steps;
   std::size_t next_step = 0;
   std::optional<DWORD> sleep_until;
@@ -55,6 +56,10 @@ Engine& engine() {
 namespace fake {
 
 void post(std::function<void()> task) { engine().tasks.push_back(std::move(task)); }
+
+void post_at(DWORD due, std::function<void()> task) {
+  engine().timed.emplace_back(due, std::move(task));
+}
 
 bool register_step(const std::string& name, StepHandler handler) {
   engine().feature_steps[name] = std::move(handler);
@@ -488,8 +493,11 @@ class WebView final
   HRESULT STDMETHODCALLTYPE Reload() override {
     if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     record(json{{"event", "reload"}, {"hung", hung_}});
-    // A reload gives the page a new, responsive render process.
-    set_hung(false);
+    // A reload gives the page a new, responsive render process, and is a navigation of the
+    // document again (through the API: user-initiated).
+    if (hung_) set_hung(false);
+    const std::string uri = source_;
+    later([this, uri] { navigation(uri, {}, true); });
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
@@ -573,6 +581,13 @@ class WebView final
     nav->user = user;
     nav->failure = failure;
     nav->http_status = http_status;
+    // A hung page does not let a new navigation start (its unload handlers cannot run); it
+    // starts once the page runs again.
+    if (hung_) {
+      record(json{{"event", "navigation_held"}, {"uri", uri}});
+      held_.push_back(nav);
+      return;
+    }
     start_step(nav, 0);
   }
 
@@ -749,7 +764,9 @@ class WebView final
   void set_hung(bool hung) {
     hung_ = hung;
     record(json{{"event", "render_process"}, {"hung", hung}});
-    if (!hung) answer_scripts();
+    if (hung) return;
+    answer_scripts();
+    for (auto& nav : std::exchange(held_, {})) later([this, nav] { start_step(nav, 0); });
   }
 
   void answer_scripts() {
@@ -767,19 +784,8 @@ class WebView final
       return;
     }
     process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-    const DWORD due = ::GetTickCount() + every_ms;
-    wait_then(due, [this, every_ms, episode] { report_hung(every_ms, episode); });
-  }
-
-  // Runs `fn` from the loop once the tick count reaches `due`.
-  static void wait_then(DWORD due, std::function<void()> fn) {
-    post([due, fn = std::move(fn)]() mutable {
-      if (static_cast<LONG>(::GetTickCount() - due) < 0) {
-        wait_then(due, std::move(fn));
-      } else {
-        fn();
-      }
-    });
+    post_at(::GetTickCount() + every_ms,
+            [this, every_ms, episode] { report_hung(every_ms, episode); });
   }
 
   ~WebView() override {
@@ -793,6 +799,7 @@ class WebView final
   bool hung_ = false;
   UINT64 hang_episode_ = 0;
   std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> pending_scripts_;
+  std::vector<std::shared_ptr<Navigation>> held_;
   Profile* profile_ = nullptr;
   std::string source_ = "about:blank";
   std::vector<std::string> filters_;
@@ -1058,6 +1065,15 @@ bool run_step(const json& step) {
 
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
   Engine& e = engine();
+  const DWORD now = ::GetTickCount();
+  for (auto it = e.timed.begin(); it != e.timed.end();) {
+    if (static_cast<LONG>(now - it->first) >= 0) {
+      e.tasks.push_back(std::move(it->second));
+      it = e.timed.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (!e.tasks.empty()) {
     auto task = std::move(e.tasks.front());
     e.tasks.pop_front();
@@ -1172,22 +1188,16 @@ void browser_exit(WebView& view, DWORD release_ms) {
   view.process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
   closing->closed_by_engine();
   closing->Release();
-  struct Release {
-    static void when_due(DWORD due) {
-      post([due] {
-        if (static_cast<LONG>(::GetTickCount() - due) < 0) return when_due(due);
-        engine().folder_held_until.reset();
-        std::size_t asked = 0;
-        for (Environment* env : std::vector<Environment*>(g_environments)) {
-          env->AddRef();
-          asked += env->browser_exited();
-          env->Release();
-        }
-        record(json{{"event", "browser_process_exited"}, {"asked", asked}});
-      });
+  post_at(due, [] {
+    engine().folder_held_until.reset();
+    std::size_t asked = 0;
+    for (Environment* env : std::vector<Environment*>(g_environments)) {
+      env->AddRef();
+      asked += env->browser_exited();
+      env->Release();
     }
-  };
-  Release::when_due(due);
+    record(json{{"event", "browser_process_exited"}, {"asked", asked}});
+  });
 }
 
 // The system's light/dark setting for apps, as Settings > Personalization > Colours writes it,
