@@ -671,6 +671,57 @@ def case_engine_failures(wine: Wine, opts):
     expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")
     expect(len(e.events("reload")) == 1, "a crash within the minute was reloaded")
 
+def case_engine_restart_fails(wine: Wine, opts):
+    """After the browser process ends, no new environment can be made: the window tries a few
+    times over about 8 s, then shows the stopped-page panel (never an empty window); its Reload
+    tries again, and once the engine starts the page is back and the panel gone."""
+    display = shared_display(wine)
+    looked = wine.work / "engine_restart_fails.looked"
+    looked.unlink(missing_ok=True)
+    e = Engine(wine, opts, display, "engine_restart_fails", [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "fail_environments", "count": 50, "hr": 0x80004005},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "sleep", "ms": 9000},
+        {"do": "report", "name": "gave_up"},
+        {"do": "mark", "name": "gave_up"},
+        {"do": "wait_file", "path": windows_path(looked)},
+        {"do": "fail_environments", "count": 0},
+        {"do": "click", "text": "Reload"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "back"},
+        {"do": "close"},
+    ])
+    client = e.start()
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "gave_up", 60,
+                 "the window to give up")
+    time.sleep(1)
+    display.screenshot(str(wine.logs / "engine_restart_fails.png"))
+    looked.write_text("ok")
+    rc = wine.wait(client, 60)
+    expect(rc == 0, f"exit status {rc}")
+    reports = {r["name"]: r for r in e.events("window")}
+    panel_of = lambda report: [c for c in report["children"]  # noqa: E731
+                               if c["class"] == "OrvaneTraderStoppedPage"]
+    gave_up = reports["gave_up"]
+    print(f"gave up: {gave_up['children']!r}")
+    expect(panel_of(gave_up) and panel_of(gave_up)[0]["rect"] == [0, 0, *gave_up["client"]],
+           f"no panel over the window: {gave_up['children']!r}")
+    mark = next(r["t"] for r in e.events("mark") if r["name"] == "gave_up")
+    tries = [r for r in e.events("create_environment") if r["t"] < mark]
+    print(f"tries: {[(r['t'] - tries[0]['t'], hex(r['result'])) for r in tries]}")
+    expect(len(tries) == 7 and all(r["result"] != 0 for r in tries[1:]),
+           f"environments before giving up {tries!r}")
+    expect(tries[-1]["t"] - tries[1]["t"] >= 7000, "the tries were not spread out")
+    expect(e.events("click")[0]["found"], "no Reload button to click")
+    after = [r for r in e.events("create_environment") if r["t"] >= mark]
+    expect(len(after) == 1 and after[0]["result"] == 0, f"after Reload: {after!r}")
+    expect([n["uri"] for n in e.events("navigate")] == [START, START], "the page did not return")
+    expect(not panel_of(reports["back"]), f"the panel stayed: {reports['back']['children']!r}")
+
+
 def place_window(wine: Wine, display: Display, name, x, y, width, height):
     """Restores the client's window from outside and puts its frame at x, y, width x height."""
     out = wine.work / f"{name}.json"

@@ -817,6 +817,7 @@ class WebView final
 WebView* g_view = nullptr;  // the one web view the script drives
 class Controller;
 Controller* g_controller = nullptr;  // its controller
+HWND g_last_parent = nullptr;        // the window of the last web view made
 
 class Controller final
     : public Object<ControllerNewest, IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2,
@@ -825,6 +826,7 @@ class Controller final
   explicit Controller(HWND parent) : view_(new WebView(parent)) {
     g_view = view_;
     g_controller = this;
+    g_last_parent = parent;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
     if (view_ == nullptr) return E_FAIL;
@@ -991,7 +993,8 @@ bool run_step(const json& step) {
   Engine& e = engine();
   const std::string what = step.value("do", "");
   WebView* view = g_view;
-  HWND parent = view != nullptr ? view->parent() : nullptr;
+  // The client's window outlives its web view (a browser process that ended).
+  HWND parent = view != nullptr ? view->parent() : g_last_parent;
   if (what == "wait_navigations") return e.navigate_calls >= step.value("count", 1);
   if (what == "wait_file") {
     std::error_code ec;
@@ -1011,6 +1014,34 @@ bool run_step(const json& step) {
   if (what == "fail_environments") {
     e.failing_environments = step.value("count", 1);
     e.environment_failure = static_cast<HRESULT>(step.value("hr", 0x80004005u));
+    return true;
+  }
+  // Steps on the window, with or without a web view in it.
+  if (what == "minimize") {
+    ::ShowWindow(parent, SW_MINIMIZE);
+    return true;
+  }
+  if (what == "restore") {
+    ::ShowWindow(parent, SW_RESTORE);
+    return true;
+  }
+  if (what == "theme") {
+    set_system_theme(parent, step.value("dark", false));
+    return true;
+  }
+  if (what == "report") {
+    json r = window_report(parent);
+    r["name"] = step.value("name", "");
+    record(r);
+    return true;
+  }
+  if (what == "click") {
+    const std::string text = step.value("text", "");
+    record(json{{"event", "click"}, {"text", text}, {"found", click_button(parent, text)}});
+    return true;
+  }
+  if (what == "close") {
+    ::PostMessageW(parent, WM_CLOSE, 0, 0);
     return true;
   }
   if (view == nullptr) {
@@ -1040,23 +1071,8 @@ bool run_step(const json& step) {
     }
   } else if (what == "hang") {
     view->hang(step.value("every_ms", 2000u));
-  } else if (what == "minimize") {
-    ::ShowWindow(parent, SW_MINIMIZE);
-  } else if (what == "restore") {
-    ::ShowWindow(parent, SW_RESTORE);
-  } else if (what == "theme") {
-    set_system_theme(parent, step.value("dark", false));
   } else if (auto it = e.feature_steps.find(what); it != e.feature_steps.end()) {
     it->second(step, current());
-  } else if (what == "report") {
-    json r = window_report(parent);
-    r["name"] = step.value("name", "");
-    record(r);
-  } else if (what == "click") {
-    const std::string text = step.value("text", "");
-    record(json{{"event", "click"}, {"text", text}, {"found", click_button(parent, text)}});
-  } else if (what == "close") {
-    ::PostMessageW(parent, WM_CLOSE, 0, 0);
   } else {
     record(json{{"event", "unknown_step"}, {"step", step}});
   }
