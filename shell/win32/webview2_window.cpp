@@ -6,6 +6,7 @@
 #include "../src/app_state.h"
 #include "../src/minimum_size.h"
 #include "builtin_host.h"
+#include "colours.h"
 #include "desktop_identity.h"
 #include "session_end.h"
 #include "webview2_backend.h"
@@ -29,7 +30,8 @@ bool register_window_class() {
     wc.lpfnWndProc = ::DefWindowProcW;  // replaced per window at WM_NCCREATE
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The start page's colour until the web view paints: no white flash before a dark page.
+    wc.hbrBackground = ::CreateSolidBrush(kStartPageBackground);
     // The executable's icon group 32512 until the window's own is set.
     wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = kWindowClass;
@@ -93,6 +95,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   }
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  apply_colour_scheme();  // the title bar, before the window is first shown
   if (options.position) {
     (void)set_position(*options.position);
   }
@@ -107,7 +110,9 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   if (options.fullscreen) (void)set_fullscreen(true);
   backend_ = &backend;
   environment_ = ComPtr(backend.environment());
-  return create_controller(backend.environment());
+  Result<void> created = create_controller(backend.environment());
+  if (created) subscribe_browser_exit();
+  return created;
 }
 
 Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environment) {
@@ -141,6 +146,8 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
 }
 
 void WebView2Window::configure_web_view() {
+  set_start_background();
+  apply_colour_scheme();
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
     // Pages reach the program only through the bridge's messages.
@@ -158,6 +165,21 @@ void WebView2Window::configure_web_view() {
 double WebView2Window::scale() const {
   const UINT dpi = hwnd_ != nullptr ? ::GetDpiForWindow(hwnd_) : 0;
   return dpi == 0 ? 1.0 : dpi / 96.0;
+}
+
+bool WebView2Window::web_view_should_show() const {
+  return hwnd_ != nullptr && !::IsIconic(hwnd_) && !(stopped_panel_ && stopped_panel_->shown());
+}
+
+void WebView2Window::show_web_view_as_due() {
+  // The IDL (IsVisible): "developers should set the `IsVisible` property of the WebView to
+  // `FALSE` when the app window is minimized and back to `TRUE` when the app window is restored"
+  // (WM_SIZE's SIZE_MINIMIZED and SIZE_RESTORED).
+  if (!controller_) return;
+  const BOOL want = web_view_should_show() ? TRUE : FALSE;
+  BOOL now = TRUE;
+  if (SUCCEEDED(controller_->get_IsVisible(&now)) && now == want) return;
+  controller_->put_IsVisible(want);
 }
 
 void WebView2Window::fit_controller() {
@@ -211,6 +233,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       fit_controller();
+      show_web_view_as_due();
       if (stopped_panel_) stopped_panel_->fit();
       if (wp == SIZE_RESTORED) remember_normal_bounds();
       emit(WindowEventKind::resized);
@@ -240,6 +263,12 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
       if (wp != FALSE) end_session(state_);
       return 0;
+    case WM_SETTINGCHANGE:
+      if (is_colour_setting_change(lp)) apply_colour_scheme();
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
+    case WM_TIMER:
+      if (on_fault_timer(static_cast<UINT_PTR>(wp))) return 0;
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_CLOSE:
       emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
@@ -326,9 +355,14 @@ Result<void> WebView2Window::navigate(const Url& url) {
   Url target = to_builtin_host_url(url);
   if (!gate_.begin_own_load(target))
     return Error{"navigation refused: " + std::string(url.get_href())};
-  const std::wstring href = to_utf16(target.get_href());
-  HRESULT hr = view_->Navigate(href.c_str());
-  if (FAILED(hr)) return Error{"cannot navigate: " + system_error_text(hr)};
+  const std::string href(target.get_href());
+  own_start_ = href;
+  HRESULT hr = view_->Navigate(to_utf16(href).c_str());
+  if (FAILED(hr)) {
+    own_start_.reset();
+    return Error{"cannot navigate: " + system_error_text(hr)};
+  }
+  watch_navigation(href);
   return ok();
 }
 
