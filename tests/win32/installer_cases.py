@@ -597,6 +597,8 @@ def main():
                  "fake_dir"):
         ap.add_argument("--" + name.replace("_", "-"), type=Path, required=True)
     ap.add_argument("case", choices=sorted(CASES))
+    # The simulated engine of the update case: the current runtime's interfaces.
+    ap.set_defaults(runtime="current")
     opts = ap.parse_args()
     state = opts.state.resolve()
     began = time.monotonic()
