@@ -8,7 +8,8 @@
 # (config/identity.h), the files are what the client ships with: the executable, the SDK's
 # WebView2Loader.dll, the client's licence and the configured SDK's LICENSE.txt and NOTICE.txt
 # (its redistribution terms). VERSION and CLIENT are for the tests' older build.
-# Needs ORVANE_MAKENSIS, the target orvane-setup-helper and the WebView2 SDK variables.
+# Needs ORVANE_MAKENSIS, ORVANE_PYTHON3, the target orvane-setup-helper and the WebView2 SDK
+# variables.
 
 function(orvane_windows_packages)
   cmake_parse_arguments(ARG "ALL" "TARGET;DIRECTORY;CLIENT;VERSION" "" ${ARGN})
@@ -101,12 +102,13 @@ function(orvane_windows_packages)
             "-DSTAGE=${stage}" "-DHELPER=$<TARGET_FILE:orvane-setup-helper>"
             "-DICON=${ORVANE_WIN32_ICON}" "-DOUTFILE=${setup}" "${nsi}"
     # Entries in a fixed order with a fixed time: the same files give the same zip.
-    COMMAND "${CMAKE_COMMAND}" -E chdir "${stage}" "${CMAKE_COMMAND}" -E tar cf "${zip}"
-            --format=zip "--mtime=2000-01-01 00:00:00 UTC" -- ${zipped}
+    COMMAND "${ORVANE_PYTHON3}" "${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py" "${zip}"
+            "${stage}" ${zipped}
     COMMAND "${CMAKE_COMMAND}" -DFILE=${setup} -P "${PROJECT_SOURCE_DIR}/cmake/WriteSha256.cmake"
     COMMAND "${CMAKE_COMMAND}" -DFILE=${zip} -P "${PROJECT_SOURCE_DIR}/cmake/WriteSha256.cmake"
     DEPENDS ${ARG_CLIENT} ${sources} "${nsi}" "${stage}/files.nsh" "${stage}/uninstall-files.nsh"
             orvane-setup-helper "${ORVANE_WIN32_ICON}" "${PROJECT_SOURCE_DIR}/cmake/WriteSha256.cmake"
+            "${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py"
     COMMENT "Windows installer and portable zip: ${base}"
     VERBATIM)
   set(all)
