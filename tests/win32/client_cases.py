@@ -589,6 +589,8 @@ def case_engine_failures(wine: Wine, opts):
     the page again. When the browser process dies the window gets a new environment and
     controller, set up as the first (bridge script, filter, host objects off), without the
     panel, showing the last document again."""
+    # Opens maximized, as without a saved window (another case may have left one).
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     display = shared_display(wine)
     looked = wine.work / "engine_failures.looked"
     looked.unlink(missing_ok=True)
