@@ -157,6 +157,8 @@ def case_navigation(wine: Wine, opts):
     is not asked; a new window is never made and its URL opens outside; the bridge refuses; a
     permission request is denied; other built-in paths are 404. Under Xvfb, X11 shows the
     window's title and maximized state."""
+    # Opens maximized, as without a saved window (another case may have left one).
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     set_url_handlers(wine)
     checked = wine.work / "navigation.x11-checked"
     checked.unlink(missing_ok=True)
