@@ -107,12 +107,16 @@ class Machine:
             # Options go before `_?=`, which must be the last one.
             path_and_options, at = command.split(" _?=", 1)
             command = f"{path_and_options} {extra} _?={at}"
-        batch = self.wine.work / "uninstall.cmd"
+        return self.run_command_line(command, "uninstall")
+
+    def run_command_line(self, command, name):
+        """A command line exactly as written, through a batch file (Wine quotes each argument it
+        is given that holds a space; `/D=` and `_?=` must arrive unquoted); its exit code."""
+        batch = self.wine.work / f"{name}.cmd"
         batch.write_bytes(f"{command}\r\nexit /b %errorlevel%\r\n".encode())
         began = time.monotonic()
-        rc = self.run_windows("cmd", ["/q", "/c", windows_path(batch)], seconds=60,
-                              name="uninstall")
-        say(f"uninstall ({command}): exit {rc} after {time.monotonic() - began:.1f} s")
+        rc = self.run_windows("cmd", ["/q", "/c", windows_path(batch)], seconds=60, name=name)
+        say(f"{name} ({command}): exit {rc} after {time.monotonic() - began:.1f} s")
         return rc
 
     def reg(self, *args):
@@ -581,6 +585,28 @@ def case_uninstall(m: Machine, opts):
     expect(not found, f"user.reg still names {found!r}")
 
 
+def case_custom_folder(m: Machine, opts):
+    """/D= installs elsewhere; the next Setup without it updates that installation (its
+    InstallLocation), not a second one in the default folder; its uninstaller removes it."""
+    to_windows_10(m)
+    default = m.install_dir
+    m.install_dir = m.wine.prefix / "drive_c/Apps/Talvern Funded 2"
+    m.win_install_dir = "C:\\Apps\\Talvern Funded 2"
+    m.win_exe = f"{m.win_install_dir}\\{EXE}"
+    rc = m.run_command_line(f'"{windows_path(Path(opts.setup))}" /S /D={m.win_install_dir}',
+                            "setup-elsewhere")
+    expect(rc == 0, f"/D=: exit {rc}")
+    check_installed(m, opts)
+    rc = m.setup(opts.setup)
+    expect(rc == 0, f"update: exit {rc}")
+    check_installed(m, opts)
+    expect(not default.exists(), f"a second installation in {default}")
+    rc = m.registered_uninstall()
+    expect(rc == 0, f"uninstall: exit {rc}")
+    wait_for(lambda: not m.install_dir.exists(), 30, "the installation folder to go")
+    expect((m.wine.prefix / "drive_c/Apps").is_dir(), "the folder above it went too")
+
+
 CASES = {
     "silent_install": case_silent_install,
     "runtime_check": case_runtime_check,
@@ -588,6 +614,7 @@ CASES = {
     "still_running": case_still_running,
     "write_failure": case_write_failure,
     "uninstall": case_uninstall,
+    "custom_folder": case_custom_folder,
 }
 
 
