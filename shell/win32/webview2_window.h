@@ -160,12 +160,14 @@ class WebView2Window final : public WindowImpl,
   std::string last_document_;
   CrashRecovery crash_recovery_;
   NavigationWatch watch_;
-  // The next main-frame navigation to start is the program's own: its URL, or empty for a
-  // reload (any URL).
+  // The next main-frame navigation to start is the program's own (the URL asked for; empty for
+  // a reload).
   std::optional<std::string> own_start_;
   // One hang, one outcome: set when a hang was acted on, until the page takes a navigation.
   bool hang_handled_ = false;
   bool engine_reports_hung_ = false;
+  // This web view has loaded a document (ContentLoading).
+  bool page_ran_ = false;
   // The browser process ended: a new engine is due (after the folder's release, when the
   // runtime reports it), tried a bounded number of times.
   bool restart_pending_ = false;
