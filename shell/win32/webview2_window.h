@@ -82,6 +82,10 @@ class WebView2Window final : public WindowImpl,
   bool web_view_should_show() const;
   void show_web_view_as_due();
   // window_colours.cpp
+  // CreateCoreWebView2Controller, with the start page's background from the first frame where
+  // the runtime has controller options.
+  HRESULT begin_controller(ICoreWebView2Environment* environment,
+                           ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done);
   void set_start_background();
   void apply_colour_scheme();
   Result<void> add_document_script(const std::string& source);
