@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/command_table.h"
 #include "../src/web_urls.h"
 #include "bridge_scripts.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
@@ -39,7 +39,7 @@ void GtkWebWindow::install_bridge() {
                    this);
   add_script(content_, kBridgeWorldScript, kBridgeWorld);
   std::string page = kPageScriptHead;
-  if (state_.config.with_global_api) page += kPageScriptGlobalApi;
+  if (host_.app_config().with_global_api) page += kPageScriptGlobalApi;
   page += kPageScriptTail;
   add_script(content_, page, nullptr);
 }
@@ -68,7 +68,7 @@ void GtkWebWindow::on_bridge_message(JSCValue* value, WebKitScriptMessageReply* 
 
   auto self = shared_from_this();  // a command may close this window
   webkit_script_message_reply_ref(reply);
-  Result<nlohmann::json> result = state_.bridge_call(self, origin, command, args);
+  Result<nlohmann::json> result = host_.bridge_call(self, origin, command, args);
   if (result) {
     JSCValue* out =
         jsc_value_new_from_json(jsc_value_get_context(value), result.value().dump().c_str());

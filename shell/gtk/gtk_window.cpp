@@ -5,10 +5,9 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <algorithm>
 #include <cmath>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "authentication.h"
 #include "desktop_identity.h"
 #include "gtk_backend.h"
@@ -44,27 +43,27 @@ bool positions_known(GtkWidget* window) {
 
 }  // namespace
 
-Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(AppState& state, GtkBackend& backend,
+Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(BackendHost& host, GtkBackend& backend,
                                                          const WindowOptions& options) {
-  auto window = std::make_shared<GtkWebWindow>(state, options);
+  auto window = std::make_shared<GtkWebWindow>(host, options);
   window->build(backend, options);
   if (!window->alive()) return Error{"the window could not be created"};
   return std::shared_ptr<WindowImpl>(window);
 }
 
-GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
-    : state_(state),
+GtkWebWindow::GtkWebWindow(BackendHost& host, const WindowOptions& options)
+    : host_(host),
       label_(options.label),
       title_(options.title),
       gate_(options.navigation_hook),
       offline_page_(options.offline_page),
       own_origin_(options.own_origin),
       min_size_(options.min_inner_size),
+      events_(host.event_bus()),
       want_visible_(options.visible),
       focus_on_open_(options.focused) {}
 
 GtkWebWindow::~GtkWebWindow() {
-  end_page_listeners();
   downloads_.reset();
   end_fault_handling();
   if (window_ != nullptr) {
@@ -91,7 +90,8 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   if (options.icon) {
     set_window_icons(w, *options.icon, {});
   } else {
-    set_window_icons(w, state_.config.default_window_icon, state_.config.window_icon_other_sizes);
+    set_window_icons(w, host_.app_config().default_window_icon,
+                     host_.app_config().window_icon_other_sizes);
   }
   if (options.maximized) gtk_window_maximize(w);
   if (options.fullscreen) gtk_window_fullscreen(w);
@@ -132,7 +132,7 @@ void GtkWebWindow::connect_window_signals() {
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                      auto* window = static_cast<GtkWebWindow*>(self);
                      if (window->ask_page_before_closing()) return TRUE;
-                     window->emit(WindowEventKind::close_requested);
+                     window->events_.emit(WindowEventKind::close_requested);
                      return FALSE;
                    }),
                    this);
@@ -160,8 +160,8 @@ void GtkWebWindow::connect_window_signals() {
           self->normal_position_ = position;
           self->normal_size_ = size;
         }
-        if (moved) self->emit(WindowEventKind::moved);
-        if (resized) self->emit(WindowEventKind::resized);
+        if (moved) self->events_.emit(WindowEventKind::moved);
+        if (resized) self->events_.emit(WindowEventKind::resized);
         if (moved || resized) self->apply_minimum_size();  // another monitor, a known frame
         return FALSE;
       }),
@@ -171,22 +171,15 @@ void GtkWebWindow::connect_window_signals() {
       as_callback(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebWindow*>(data);
         self->state_flags_ = event->new_window_state;
-        self->emit(WindowEventKind::state_changed);
+        self->events_.emit(WindowEventKind::state_changed);
         return FALSE;
       }),
       this);
 }
 
-void GtkWebWindow::emit(WindowEventKind kind) {
-  // A handler may add handlers; iterate over a copy.
-  auto handlers = handlers_;
-  for (auto& h : handlers) h(WindowEvent{kind});
-}
-
 void GtkWebWindow::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
-  emit(WindowEventKind::destroyed);
-  end_page_listeners();
+  events_.window_destroyed();
   downloads_.reset();
   end_fault_handling();
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -194,26 +187,7 @@ void GtkWebWindow::destroyed() {
   g_signal_handlers_disconnect_by_data(window_, this);
   window_ = nullptr;
   view_ = nullptr;
-  handlers_.clear();
-  state_.window_destroyed(this);
-}
-
-void GtkWebWindow::end_page_listeners() {
-  for (ListenerId id : page_listeners_) state_.events.unlisten(id);
-  page_listeners_.clear();
-}
-
-void GtkWebWindow::add_page_listener(ListenerId id) { page_listeners_.push_back(id); }
-
-bool GtkWebWindow::take_page_listener(ListenerId id) {
-  auto it = std::find(page_listeners_.begin(), page_listeners_.end(), id);
-  if (it == page_listeners_.end()) return false;
-  page_listeners_.erase(it);
-  return true;
-}
-
-void GtkWebWindow::on_event(std::function<void(const WindowEvent&)> handler) {
-  if (handler) handlers_.push_back(std::move(handler));
+  host_.window_destroyed(this);
 }
 
 Result<void> GtkWebWindow::open(const Url& first_url) {

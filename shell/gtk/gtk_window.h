@@ -16,12 +16,13 @@
 #include "../src/main_frame_gate.h"
 #include "../src/navigation_watch.h"
 #include "../src/page_permissions.h"
+#include "../src/window_events.h"
 #include "../src/window_impl.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
-class AppState;
+class BackendHost;
 }
 
 namespace shell::gtk {
@@ -30,9 +31,9 @@ class GtkBackend;
 
 class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_this<GtkWebWindow> {
  public:
-  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, GtkBackend& backend,
+  static Result<std::shared_ptr<WindowImpl>> create(BackendHost& host, GtkBackend& backend,
                                                     const WindowOptions& options);
-  GtkWebWindow(AppState& state, const WindowOptions& options);
+  GtkWebWindow(BackendHost& host, const WindowOptions& options);
   ~GtkWebWindow() override;
   GtkWebWindow(const GtkWebWindow&) = delete;
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
@@ -64,19 +65,19 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   std::optional<LogicalSize> min_inner_size() const override {
     return applied_min_size_ ? applied_min_size_ : min_size_;
   }
-  void on_event(std::function<void(const WindowEvent&)> handler) override;
+  void on_event(std::function<void(const WindowEvent&)> handler) override {
+    events_.on_event(std::move(handler));
+  }
 
   Result<void> open(const Url& first_url) override;
   void run_bridge_script(const std::string& script) override;
-  void add_page_listener(ListenerId id) override;
-  bool take_page_listener(ListenerId id) override;
+  void add_page_listener(ListenerId id) override { events_.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return events_.take_page_listener(id); }
 
  private:
   void build(GtkBackend& backend, const WindowOptions& options);
   void connect_window_signals();
-  void emit(WindowEventKind kind);
   void destroyed();
-  void end_page_listeners();
 
   // navigation.cpp
   void connect_navigation_signals();
@@ -137,7 +138,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void install_bridge();
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
-  AppState& state_;
+  BackendHost& host_;
   std::string label_;
   std::string title_;
   GtkWidget* window_ = nullptr;
@@ -153,8 +154,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   RememberedAnswers remembered_;
   std::optional<LogicalSize> min_size_;
   std::optional<LogicalSize> applied_min_size_;
-  std::vector<std::function<void(const WindowEvent&)>> handlers_;
-  std::vector<ListenerId> page_listeners_;
+  WindowEvents events_;
 
   // Geometry as the window manager last reported it, and the bounds of the last report (or
   // request) outside maximized and full-screen states.

@@ -2,12 +2,12 @@
 // page sees them, as browsers' app windows do. Which key does what: key_actions.h.
 #include <gdk/gdkkeysyms.h>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/key_actions.h"
 #include "../src/settings_file.h"
 #include "../src/zoom_file.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
@@ -95,7 +95,7 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
       break;
     case KeyAction::print:
       // The dialog runs a loop of its own: not from inside this key event.
-      state_.post([weak = weak_from_this()] {
+      host_.post([weak = weak_from_this()] {
         auto self = weak.lock();
         if (!self || !self->alive()) return;
         ObjectPtr<WebKitPrintOperation> print(webkit_print_operation_new(self->view_));
@@ -107,7 +107,7 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
 }
 
 void GtkWebWindow::apply_remembered_zoom() {
-  zoom_file_ = settings_file_path(state_.config.identifier, zoom_file_name);
+  zoom_file_ = settings_file_path(host_.app_config().identifier, zoom_file_name);
   if (!zoom_file_) return;
   if (auto text = read_settings_file(*zoom_file_)) {
     if (auto level = parse_zoom_file(*text)) webkit_web_view_set_zoom_level(view_, *level);

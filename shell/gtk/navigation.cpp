@@ -10,9 +10,9 @@
 
 #include "../src/page_restore.h"
 #include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
 #include "open_external.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
@@ -170,7 +170,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
       break;
     case WEBKIT_LOAD_COMMITTED: {
       // A new document: listeners of the previous page end with it.
-      end_page_listeners();
+      events_.end_page_listeners();
       const bool refused = gate_.refused();
       gate_.load_ended();
       stopped_panel_->hide();

@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/command_table.h"
 #include "../src/web_urls.h"
 #include "bridge_scripts.h"
-#include "win32/utf16.h"
 #include "webview2_window.h"
+#include "win32/utf16.h"
 
 namespace shell::win32 {
 namespace {
@@ -24,7 +24,7 @@ std::string origin_of_text(const std::string& uri) {
 
 void WebView2Window::install_bridge() {
   std::string page = kPageScriptHead;
-  if (state_.config.with_global_api) page += kPageScriptGlobalApi;
+  if (host_.app_config().with_global_api) page += kPageScriptGlobalApi;
   page += kPageScriptTail;
   (void)add_document_script(page);
   EventRegistrationToken token{};
@@ -76,7 +76,7 @@ HRESULT WebView2Window::on_web_message(ICoreWebView2WebMessageReceivedEventArgs*
   }
 
   auto self = shared_from_this();  // a command may close this window
-  Result<nlohmann::json> result = state_.bridge_call(self, origin, command, command_args);
+  Result<nlohmann::json> result = host_.bridge_call(self, origin, command, command_args);
   if (result) {
     reply["ok"] = true;
     reply["value"] = result.value();

@@ -11,7 +11,7 @@
 //   a new environment and controller in the same window, showing the last document again;
 // - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/web_urls.h"
 #include "open_external.h"
 #include "user_activation.h"
@@ -103,7 +103,7 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
   // the view stays on its document. A new document ends the listeners of the previous one.
   if (success) {
-    end_page_listeners();
+    events_.end_page_listeners();
     if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
       last_document_ = shown.value();
     }
@@ -137,7 +137,7 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
     if (!restarting_) {
       restarting_ = true;
       std::weak_ptr<WebView2Window> weak = weak_from_this();
-      state_.post([weak] {
+      host_.post([weak] {
         if (auto self = weak.lock(); self && self->alive()) self->restart_engine();
       });
     }
@@ -160,13 +160,14 @@ void WebView2Window::show_stopped_panel() {
   Result<std::string> shown = current_url();
   stopped_uri_ = shown && !shown.value().empty() ? shown.value() : last_document_;
   if (!stopped_panel_) {
-    stopped_panel_ = std::make_unique<StoppedPagePanel>(hwnd_, state_.config.product_name, [this] {
-      hide_stopped_panel();
-      // A fresh load of the page that stopped, as the program's own navigation.
-      if (auto url = parse_url(stopped_uri_); !url || !navigate(*url)) {
-        if (view_) view_->Reload();
-      }
-    });
+    stopped_panel_ =
+        std::make_unique<StoppedPagePanel>(hwnd_, host_.app_config().product_name, [this] {
+          hide_stopped_panel();
+          // A fresh load of the page that stopped, as the program's own navigation.
+          if (auto url = parse_url(stopped_uri_); !url || !navigate(*url)) {
+            if (view_) view_->Reload();
+          }
+        });
   }
   // The last frame stays in the web view; hidden, nothing stale looks live.
   if (controller_) controller_->put_IsVisible(FALSE);
@@ -188,7 +189,7 @@ void WebView2Window::restart_engine() {
   if (environment == nullptr) return;  // the window stays, empty
   environment_ = ComPtr(environment);
   if (!create_controller(environment)) return;
-  end_page_listeners();
+  events_.end_page_listeners();
   // The new web view runs the page again: the panel of the old one goes.
   if (stopped_panel_) stopped_panel_->hide();
   if (auto url = parse_url(last_document_)) (void)navigate(*url);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/minimum_size.h"
 #include "builtin_host.h"
 #include "session_end.h"
 #include "webview2_backend.h"
 #include "win32/system_error.h"
 #include "win32/utf16.h"
+#include "window_proc.h"
 
 namespace shell::win32 {
 namespace {
@@ -86,21 +87,22 @@ SIZE frame_extra(DWORD style, UINT dpi) {
 
 }  // namespace
 
-Result<std::shared_ptr<WindowImpl>> WebView2Window::create(AppState& state,
+Result<std::shared_ptr<WindowImpl>> WebView2Window::create(BackendHost& host,
                                                            WebView2Backend& backend,
                                                            const WindowOptions& options) {
-  auto window = std::make_shared<WebView2Window>(state, options);
+  auto window = std::make_shared<WebView2Window>(host, options);
   if (Result<void> built = window->build(backend, options); !built) return built.error();
   return std::shared_ptr<WindowImpl>(window);
 }
 
-WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
-    : state_(state),
+WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
+    : host_(host),
       label_(options.label),
       title_(options.title),
       gate_(options.navigation_hook),
       offline_page_(options.offline_page),
       min_size_(options.min_inner_size),
+      events_(host.event_bus()),
       normal_position_(options.position.value_or(LogicalPosition{})),
       normal_size_(options.inner_size),
       want_visible_(options.visible),
@@ -108,10 +110,9 @@ WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
       maximize_on_open_(options.maximized) {}
 
 WebView2Window::~WebView2Window() {
-  end_page_listeners();
   if (controller_) controller_->Close();
   if (hwnd_ != nullptr) {
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    detach_window_proc(hwnd_);
     ::DestroyWindow(hwnd_);
   }
   if (icon_ != nullptr) ::DestroyIcon(icon_);
@@ -130,14 +131,13 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   if (hwnd_ == nullptr) {
     return Error{"the window could not be created: " + system_error_text(::GetLastError())};
   }
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  attach_window_proc(hwnd_, this);
   if (options.position) {
     (void)set_position(*options.position);
   }
   (void)set_inner_size(options.inner_size);
 
-  const RgbaImage& image = options.icon ? *options.icon : state_.config.default_window_icon;
+  const RgbaImage& image = options.icon ? *options.icon : host_.app_config().default_window_icon;
   icon_ = icon_of(image);
   if (icon_ != nullptr) {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -206,12 +206,6 @@ void WebView2Window::fit_controller() {
   controller_->put_Bounds(client);
 }
 
-LRESULT CALLBACK WebView2Window::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<WebView2Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
-}
-
 LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETMINMAXINFO: {
@@ -252,15 +246,15 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       fit_controller();
       if (stopped_panel_) stopped_panel_->fit();
       if (wp == SIZE_RESTORED) remember_normal_bounds();
-      emit(WindowEventKind::resized);
-      emit(WindowEventKind::state_changed);
+      events_.emit(WindowEventKind::resized);
+      events_.emit(WindowEventKind::state_changed);
       return 0;
     case WM_MOVE:
       if (!::IsZoomed(hwnd_) && !::IsIconic(hwnd_) && !before_fullscreen_) {
         remember_normal_bounds();
       }
       if (controller_) controller_->NotifyParentWindowPositionChanged();
-      emit(WindowEventKind::moved);
+      events_.emit(WindowEventKind::moved);
       return 0;
     case WM_DPICHANGED: {
       // The system's suggestion keeps the window's logical size on the new monitor.
@@ -277,10 +271,10 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;  // nothing to ask the user: the state is written at the end
     case WM_ENDSESSION:
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
-      if (wp != FALSE) end_session(state_);
+      if (wp != FALSE) end_session(host_);
       return 0;
     case WM_CLOSE:
-      emit(WindowEventKind::close_requested);
+      events_.emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -301,42 +295,16 @@ void WebView2Window::remember_normal_bounds() {
   normal_size_ = LogicalSize{client.right / s, client.bottom / s};
 }
 
-void WebView2Window::emit(WindowEventKind kind) {
-  // A handler may add handlers; iterate over a copy.
-  auto handlers = handlers_;
-  for (auto& h : handlers) h(WindowEvent{kind});
-}
-
 void WebView2Window::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
-  emit(WindowEventKind::destroyed);
-  end_page_listeners();
+  events_.window_destroyed();
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
   stopped_panel_.reset();
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  detach_window_proc(hwnd_);
   hwnd_ = nullptr;
-  handlers_.clear();
-  state_.window_destroyed(this);
-}
-
-void WebView2Window::end_page_listeners() {
-  for (ListenerId id : page_listeners_) state_.events.unlisten(id);
-  page_listeners_.clear();
-}
-
-void WebView2Window::add_page_listener(ListenerId id) { page_listeners_.push_back(id); }
-
-bool WebView2Window::take_page_listener(ListenerId id) {
-  auto it = std::find(page_listeners_.begin(), page_listeners_.end(), id);
-  if (it == page_listeners_.end()) return false;
-  page_listeners_.erase(it);
-  return true;
-}
-
-void WebView2Window::on_event(std::function<void(const WindowEvent&)> handler) {
-  if (handler) handlers_.push_back(std::move(handler));
+  host_.window_destroyed(this);
 }
 
 Result<void> WebView2Window::open(const Url& first_url) {
@@ -455,7 +423,7 @@ Result<void> WebView2Window::set_fullscreen(bool on) {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
   }
-  emit(WindowEventKind::state_changed);
+  events_.emit(WindowEventKind::state_changed);
   return ok();
 }
 

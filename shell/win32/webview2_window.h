@@ -15,12 +15,13 @@
 
 #include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
+#include "../src/window_events.h"
 #include "../src/window_impl.h"
 #include "com.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
-class AppState;
+class BackendHost;
 }
 
 namespace shell::win32 {
@@ -30,9 +31,9 @@ class WebView2Backend;
 class WebView2Window final : public WindowImpl,
                              public std::enable_shared_from_this<WebView2Window> {
  public:
-  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, WebView2Backend& backend,
+  static Result<std::shared_ptr<WindowImpl>> create(BackendHost& host, WebView2Backend& backend,
                                                     const WindowOptions& options);
-  WebView2Window(AppState& state, const WindowOptions& options);
+  WebView2Window(BackendHost& host, const WindowOptions& options);
   ~WebView2Window() override;
   WebView2Window(const WebView2Window&) = delete;
   WebView2Window& operator=(const WebView2Window&) = delete;
@@ -63,16 +64,19 @@ class WebView2Window final : public WindowImpl,
   std::string title() const override { return title_; }
   std::vector<Rect> monitors() const override;
   std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
-  void on_event(std::function<void(const WindowEvent&)> handler) override;
+  void on_event(std::function<void(const WindowEvent&)> handler) override {
+    events_.on_event(std::move(handler));
+  }
 
   Result<void> open(const Url& first_url) override;
   void run_bridge_script(const std::string& script) override;
-  void add_page_listener(ListenerId id) override;
-  bool take_page_listener(ListenerId id) override;
+  // The window's messages (window_proc.h).
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+
+  void add_page_listener(ListenerId id) override { events_.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return events_.take_page_listener(id); }
 
  private:
-  static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
   Result<void> create_controller(ICoreWebView2Environment* environment);
   void restart_engine();
@@ -80,9 +84,7 @@ class WebView2Window final : public WindowImpl,
   Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;
-  void emit(WindowEventKind kind);
   void destroyed();
-  void end_page_listeners();
   void remember_normal_bounds();
 
   // navigation.cpp
@@ -105,7 +107,7 @@ class WebView2Window final : public WindowImpl,
   // builtin_host.cpp
   void serve_builtin_content(ICoreWebView2Environment* environment);
 
-  AppState& state_;
+  BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
   std::string label_;
   std::string title_;
@@ -121,8 +123,7 @@ class WebView2Window final : public WindowImpl,
   UINT64 navigation_id_ = 0;
   std::string navigation_uri_;
   std::optional<LogicalSize> min_size_;
-  std::vector<std::function<void(const WindowEvent&)>> handlers_;
-  std::vector<ListenerId> page_listeners_;
+  WindowEvents events_;
   // Scripts for every document, added again to a web view made after an engine restart.
   std::vector<std::string> init_scripts_;
   // The bounds outside maximized, minimized and full-screen states, logical pixels.
