@@ -257,7 +257,7 @@ Result<void> GtkWebWindow::hide() {
 }
 
 Result<void> GtkWebWindow::close() {
-  close_without_asking_ = true;
+  close_.program_closes();
   gtk_window_close(GTK_WINDOW(window_));
   return ok();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../src/close_handshake.h"
 #include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
 #include "../src/navigation_watch.h"
@@ -167,11 +168,7 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool want_visible_ = true;
   bool page_fullscreen_ = false;  // the page's full screen, not the user's
   bool maximized_before_page_fullscreen_ = false;
-  bool close_without_asking_ = false;  // close() from the program: no beforeunload
-  bool close_asked_ = false;           // the page was asked to let the window close
-  bool page_let_close_ = false;
-  bool close_answered_ = false;  // the page asked "leave this page?" for the current close
-  unsigned close_attempt_ = 0;
+  CloseHandshake close_;
   bool focus_on_open_ = true;
   CrashRecovery crash_recovery_;
   NavigationWatch watch_;

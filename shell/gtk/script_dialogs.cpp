@@ -4,8 +4,8 @@
 #include <string>
 
 #include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
@@ -40,19 +40,16 @@ void GtkWebWindow::connect_script_dialog_signals() {
   // for the page's own window.close().
   g_signal_connect(view_, "close", as_callback(+[](WebKitWebView*, gpointer self) {
                      auto* window = static_cast<GtkWebWindow*>(self);
-                     // window.close() from the page itself closes nothing.
-                     if (!window->close_asked_) return;
-                     window->page_let_close_ = true;
-                     if (window->window_ != nullptr) gtk_window_close(GTK_WINDOW(window->window_));
+                     if (window->close_.page_lets_close() && window->window_ != nullptr) {
+                       gtk_window_close(GTK_WINDOW(window->window_));
+                     }
                    }),
                    this);
 }
 
 bool GtkWebWindow::ask_page_before_closing() {
-  if (close_without_asking_ || page_let_close_ || !opened_) return false;
-  close_asked_ = true;
-  close_answered_ = false;
-  const unsigned attempt = ++close_attempt_;
+  if (close_.close_requested(opened_) == CloseHandshake::Step::close) return false;
+  const unsigned attempt = close_.attempt();
   webkit_web_view_try_close(view_);
   struct Wait {
     std::weak_ptr<GtkWebWindow> window;
@@ -63,11 +60,7 @@ bool GtkWebWindow::ask_page_before_closing() {
       +[](gpointer data) -> gboolean {
         const auto* wait = static_cast<Wait*>(data);
         auto window = wait->window.lock();
-        // Not when the page asked its question for this close (the user decides), nor for an
-        // earlier close the user already answered.
-        if (window && window->alive() && window->close_attempt_ == wait->attempt &&
-            !window->close_answered_) {
-          window->close_without_asking_ = true;
+        if (window && window->alive() && window->close_.answer_overdue(wait->attempt)) {
           gtk_window_close(GTK_WINDOW(window->window_));
         }
         return G_SOURCE_REMOVE;
@@ -110,7 +103,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
       break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      close_answered_ = true;
+      close_.page_asks_user();
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Stay", GTK_RESPONSE_CANCEL);
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Leave", GTK_RESPONSE_OK);
       break;
@@ -130,8 +123,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
                                                    gtk_entry_get_text(GTK_ENTRY(o->entry)));
             break;
           case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-            // Staying: the page's own window.close() must not finish this close later.
-            if (auto window = o->window.lock(); window && !ok) window->close_asked_ = false;
+            if (auto window = o->window.lock()) window->close_.user_answered(ok);
             [[fallthrough]];
           case WEBKIT_SCRIPT_DIALOG_CONFIRM:
             webkit_script_dialog_confirm_set_confirmed(o->script, ok);
