@@ -57,6 +57,7 @@ GtkWebWindow::GtkWebWindow(BackendHost& host, const WindowOptions& options)
       title_(options.title),
       gate_(options.navigation_hook),
       offline_page_(options.offline_page),
+      zoom_(ZoomSetting::for_app(host.app_config().identifier)),
       own_origin_(options.own_origin),
       min_size_(options.min_inner_size),
       events_(host.event_bus()),

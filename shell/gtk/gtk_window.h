@@ -16,9 +16,10 @@
 #include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
 #include "../src/navigation_watch.h"
-#include "../src/page_permissions.h"
+#include "../src/permission_answers.h"
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
+#include "../src/zoom_setting.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
 
@@ -104,23 +105,16 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void connect_key_signals();
   bool on_key_press(const GdkEventKey* event);
   void apply_remembered_zoom();
-  void set_zoom(double level);
 
   // page_fullscreen.cpp
   void connect_fullscreen_signals();
 
   // permissions.cpp
   void connect_permission_signals();
-  std::string page_origin() const;
   PermissionVerdict permission_verdict(PagePermission permission) const;
   void on_permission_request(WebKitPermissionRequest* request);
   void ask_for_notifications(WebKitPermissionRequest* request);
 
- public:
-  // A prompt's answer, kept for the next run (from the prompt's own callback).
-  void remember_answer(const std::string& origin, bool allowed);
-
- private:
   // script_dialogs.cpp
   void connect_script_dialog_signals();
   void show_script_dialog(WebKitScriptDialog* script);
@@ -149,10 +143,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   WebKitUserContentManager* content_ = nullptr;
   MainFrameGate gate_;
   OfflinePageHook offline_page_;
-  std::optional<std::filesystem::path> zoom_file_;
+  ZoomSetting zoom_;
   OwnOriginHook own_origin_;
-  std::optional<std::filesystem::path> permissions_file_;
-  RememberedAnswers remembered_;
+  std::optional<PermissionAnswers> permissions_;  // made when the web view is
   std::optional<LogicalSize> min_size_;
   std::optional<LogicalSize> applied_min_size_;
   WindowEvents events_;

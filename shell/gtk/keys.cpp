@@ -4,8 +4,7 @@
 
 #include "../src/backend_host.h"
 #include "../src/key_actions.h"
-#include "../src/settings_file.h"
-#include "../src/zoom_file.h"
+#include "../src/zoom_setting.h"
 #include "gtk_window.h"
 #include "posix/gobject_ptr.h"
 
@@ -72,13 +71,11 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
       webkit_web_view_reload_bypass_cache(view_);
       break;
     case KeyAction::zoom_in:
-      set_zoom(next_zoom_level(webkit_web_view_get_zoom_level(view_), +1));
-      break;
     case KeyAction::zoom_out:
-      set_zoom(next_zoom_level(webkit_web_view_get_zoom_level(view_), -1));
-      break;
     case KeyAction::zoom_reset:
-      set_zoom(1.0);
+      if (auto level = zoom_.after_key(*action, webkit_web_view_get_zoom_level(view_))) {
+        webkit_web_view_set_zoom_level(view_, *level);
+      }
       break;
     case KeyAction::toggle_fullscreen:
       (void)set_fullscreen((state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) == 0);
@@ -107,18 +104,7 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
 }
 
 void GtkWebWindow::apply_remembered_zoom() {
-  zoom_file_ = settings_file_path(host_.app_config().identifier, zoom_file_name);
-  if (!zoom_file_) return;
-  if (auto text = read_settings_file(*zoom_file_)) {
-    if (auto level = parse_zoom_file(*text)) webkit_web_view_set_zoom_level(view_, *level);
-  }
-}
-
-void GtkWebWindow::set_zoom(double level) {
-  level = clamp_zoom_level(level);
-  webkit_web_view_set_zoom_level(view_, level);
-  // Remembered at once: a zoom is rare, and a crash must not lose it.
-  if (zoom_file_) (void)write_settings_file(*zoom_file_, serialize_zoom_file(level));
+  if (auto level = zoom_.remembered()) webkit_web_view_set_zoom_level(view_, *level);
 }
 
 }  // namespace shell::gtk
