@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "../src/close_handshake.h"
-#include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
-#include "../src/navigation_watch.h"
+#include "../src/page_faults.h"
 #include "../src/permission_answers.h"
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
@@ -163,11 +162,9 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   bool maximized_before_page_fullscreen_ = false;
   CloseHandshake close_;
   bool focus_on_open_ = true;
-  CrashRecovery crash_recovery_;
-  NavigationWatch watch_;
+  PageFaults faults_;
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;           // the page shown when the panel came up
   std::string last_allowed_uri_;      // the last document committed that the hook allowed
   std::string previous_allowed_uri_;  // and the one before it
 };

@@ -163,7 +163,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       gate_.load_started();
-      watch_.responded();
+      faults_.process_responded();
       break;
     case WEBKIT_LOAD_REDIRECTED:
       on_main_frame_point(webkit_web_view_get_uri(view_));
@@ -173,11 +173,12 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
       events_.end_page_listeners();
       const bool refused = gate_.refused();
       gate_.load_ended();
-      stopped_panel_->hide();
+      if (faults_.page_runs_again()) stopped_panel_->hide();
       if (refused) {
         restore_refused_commit();
       } else if (const char* uri = webkit_web_view_get_uri(view_)) {
         previous_allowed_uri_ = std::exchange(last_allowed_uri_, uri);
+        faults_.document_shown(uri);
       }
       break;
     }

@@ -104,9 +104,7 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   // the view stays on its document. A new document ends the listeners of the previous one.
   if (success) {
     events_.end_page_listeners();
-    if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
-      last_document_ = shown.value();
-    }
+    if (Result<std::string> shown = current_url(); shown) faults_.document_shown(shown.value());
   }
   gate_.load_ended();
   UINT64 id = 0;
@@ -148,7 +146,9 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
     return S_OK;
   }
   // Reloaded while that is rare; a page that keeps failing waits for the user.
-  if (crash_recovery_.on_crash(CrashRecovery::Clock::now()) == AfterCrash::reload) {
+  Result<std::string> shown = current_url();
+  if (faults_.content_process_ended(PageFaults::Clock::now(), shown ? shown.value() : "") ==
+      AfterCrash::reload) {
     if (view_) view_->Reload();
   } else {
     show_stopped_panel();
@@ -157,14 +157,12 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
 }
 
 void WebView2Window::show_stopped_panel() {
-  Result<std::string> shown = current_url();
-  stopped_uri_ = shown && !shown.value().empty() ? shown.value() : last_document_;
   if (!stopped_panel_) {
     stopped_panel_ =
         std::make_unique<StoppedPagePanel>(hwnd_, host_.app_config().product_name, [this] {
           hide_stopped_panel();
           // A fresh load of the page that stopped, as the program's own navigation.
-          if (auto url = parse_url(stopped_uri_); !url || !navigate(*url)) {
+          if (auto url = faults_.page_to_reload(); !url || !navigate(*url)) {
             if (view_) view_->Reload();
           }
         });
@@ -175,7 +173,7 @@ void WebView2Window::show_stopped_panel() {
 }
 
 void WebView2Window::hide_stopped_panel() {
-  if (!stopped_panel_ || !stopped_panel_->shown()) return;
+  if (!faults_.page_runs_again() || !stopped_panel_) return;
   stopped_panel_->hide();
   if (controller_) controller_->put_IsVisible(TRUE);
 }
@@ -191,8 +189,8 @@ void WebView2Window::restart_engine() {
   if (!create_controller(environment)) return;
   events_.end_page_listeners();
   // The new web view runs the page again: the panel of the old one goes.
-  if (stopped_panel_) stopped_panel_->hide();
-  if (auto url = parse_url(last_document_)) (void)navigate(*url);
+  if (faults_.page_runs_again() && stopped_panel_) stopped_panel_->hide();
+  if (auto url = parse_url(faults_.last_document())) (void)navigate(*url);
 }
 
 }  // namespace shell::win32

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/crash_recovery.h"
 #include "../src/main_frame_gate.h"
+#include "../src/page_faults.h"
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
 #include "com.h"
@@ -135,13 +135,10 @@ class WebView2Window final : public WindowImpl,
   bool want_visible_ = true;
   bool focus_on_open_ = true;
   bool maximize_on_open_ = false;
-  // The last document the main frame showed, to show again after an engine restart.
-  std::string last_document_;
   bool restarting_ = false;
-  CrashRecovery crash_recovery_;
-  // Made the first time the page stops; the page it showed, for its reload button.
+  PageFaults faults_;
+  // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;
 };
 
 }  // namespace shell::win32
