@@ -10,10 +10,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "../src/download_gate.h"
 
 namespace shell::gtk {
 
@@ -52,8 +53,7 @@ class Downloads {
   GtkWidget* label_ = nullptr;
   GtkWidget* progress_ = nullptr;
   guint hide_timer_ = 0;
-  std::string permitted_uri_;  // the main-frame response just let through, until it starts
-  std::uint64_t spent_input_ = 0;
+  DownloadGate gate_;
   std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
