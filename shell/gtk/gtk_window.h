@@ -18,7 +18,7 @@
 #include "../src/permission_answers.h"
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
-#include "../src/zoom_setting.h"
+#include "../src/window_keys.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
 
@@ -30,7 +30,9 @@ namespace shell::gtk {
 
 class GtkBackend;
 
-class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_this<GtkWebWindow> {
+class GtkWebWindow final : public WindowImpl,
+                           public std::enable_shared_from_this<GtkWebWindow>,
+                           private KeyTarget {
  public:
   static Result<std::shared_ptr<WindowImpl>> create(BackendHost& host, GtkBackend& backend,
                                                     const WindowOptions& options);
@@ -104,6 +106,14 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void connect_key_signals();
   bool on_key_press(const GdkEventKey* event);
   void apply_remembered_zoom();
+  void reload(bool bypass_cache) override;
+  double zoom_level() const override;
+  void set_zoom_level(double level) override;
+  void toggle_fullscreen() override;
+  void close_as_user() override;
+  void go_back() override;
+  void go_forward() override;
+  void print() override;
 
   // page_fullscreen.cpp
   void connect_fullscreen_signals();
