@@ -154,13 +154,6 @@ void GtkWebWindow::connect_window_signals() {
         bool resized = size != self->size_;
         self->position_ = position;
         self->size_ = size;
-        // Raw: the bounds of the last configure outside maximized and full-screen states. One
-        // that belongs to a maximize can come before its state change; the window-state tracker,
-        // which sees every report, sorts that out.
-        if ((self->state_flags_ & kOutsideNormal) == 0 && (moved || resized)) {
-          self->normal_position_ = position;
-          self->normal_size_ = size;
-        }
         if (moved) self->events_.emit(WindowEventKind::moved);
         if (resized) self->events_.emit(WindowEventKind::resized);
         if (moved || resized) self->apply_minimum_size();  // another monitor, a known frame

@@ -159,8 +159,9 @@ class GtkWebWindow final : public WindowImpl,
   std::optional<LogicalSize> applied_min_size_;
   WindowEvents events_;
 
-  // Geometry as the window manager last reported it, and the bounds of the last report (or
-  // request) outside maximized and full-screen states.
+  // Geometry as the window manager last reported it, and the normal bounds as the window was
+  // made or last given them by the program (GTK keeps no account of its own; the user's normal
+  // bounds are derived from the reports in one place, the window-state tracker).
   LogicalPosition position_;
   LogicalSize size_;
   LogicalPosition normal_position_;

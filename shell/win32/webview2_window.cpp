@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "../src/backend_host.h"
 #include "../src/minimum_size.h"
@@ -85,6 +86,18 @@ SIZE frame_extra(DWORD style, UINT dpi) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// A placement's normal bounds are in workspace coordinates, which leave out a taskbar at the top
+// or left of the monitor: what to add to them for screen coordinates.
+POINT workspace_origin(const RECT& normal) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoW(::MonitorFromRect(&normal, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return POINT{0, 0};
+  }
+  return POINT{monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top};
+}
+
 }  // namespace
 
 Result<std::shared_ptr<WindowImpl>> WebView2Window::create(BackendHost& host,
@@ -103,8 +116,6 @@ WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
       offline_page_(options.offline_page),
       min_size_(options.min_inner_size),
       events_(host.event_bus()),
-      normal_position_(options.position.value_or(LogicalPosition{})),
-      normal_size_(options.inner_size),
       want_visible_(options.visible),
       focus_on_open_(options.focused),
       maximize_on_open_(options.maximized) {}
@@ -245,14 +256,10 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fit_controller();
       if (stopped_panel_) stopped_panel_->fit();
-      if (wp == SIZE_RESTORED) remember_normal_bounds();
       events_.emit(WindowEventKind::resized);
       events_.emit(WindowEventKind::state_changed);
       return 0;
     case WM_MOVE:
-      if (!::IsZoomed(hwnd_) && !::IsIconic(hwnd_) && !before_fullscreen_) {
-        remember_normal_bounds();
-      }
       if (controller_) controller_->NotifyParentWindowPositionChanged();
       events_.emit(WindowEventKind::moved);
       return 0;
@@ -285,14 +292,25 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-void WebView2Window::remember_normal_bounds() {
-  if (hwnd_ == nullptr || ::IsZoomed(hwnd_) || ::IsIconic(hwnd_) || before_fullscreen_) return;
-  RECT frame{}, client{};
-  ::GetWindowRect(hwnd_, &frame);
-  ::GetClientRect(hwnd_, &client);
-  const double s = scale();
-  normal_position_ = LogicalPosition{frame.left / s, frame.top / s};
-  normal_size_ = LogicalSize{client.right / s, client.bottom / s};
+std::pair<LogicalPosition, LogicalSize> WebView2Window::normal_bounds() const {
+  // The system's own account, kept across maximize and minimize; full screen is ours, and its
+  // account is the placement taken before it.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  if (before_fullscreen_) {
+    std::tie(style, placement) = *before_fullscreen_;
+  } else {
+    ::GetWindowPlacement(hwnd_, &placement);
+  }
+  RECT r = placement.rcNormalPosition;
+  const POINT origin = workspace_origin(r);
+  ::OffsetRect(&r, origin.x, origin.y);
+  const UINT dpi = ::GetDpiForWindow(hwnd_);
+  const double s = dpi == 0 ? 1.0 : dpi / 96.0;
+  const SIZE extra = frame_extra(static_cast<DWORD>(style), dpi == 0 ? 96 : dpi);
+  return {LogicalPosition{r.left / s, r.top / s},
+          LogicalSize{(r.right - r.left - extra.cx) / s, (r.bottom - r.top - extra.cy) / s}};
 }
 
 void WebView2Window::destroyed() {
@@ -454,12 +472,10 @@ Result<void> WebView2Window::set_inner_size(LogicalSize size) {
     placement.rcNormalPosition.right = placement.rcNormalPosition.left + width;
     placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + height;
     ::SetWindowPlacement(hwnd_, &placement);
-    normal_size_ = size;
   } else {
     // The system may give less than asked (never more than the screen): what it gave is the
     // normal size.
     ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    remember_normal_bounds();
   }
   return ok();
 }
@@ -473,12 +489,11 @@ Result<void> WebView2Window::set_position(LogicalPosition position) {
     ::GetWindowPlacement(hwnd_, &placement);
     RECT& r = placement.rcNormalPosition;
     const LONG w = r.right - r.left, h = r.bottom - r.top;
-    r = RECT{x, y, x + w, y + h};
+    const POINT origin = workspace_origin(r);
+    r = RECT{x - origin.x, y - origin.y, x - origin.x + w, y - origin.y + h};
     ::SetWindowPlacement(hwnd_, &placement);
-    normal_position_ = position;
   } else {
     ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    remember_normal_bounds();
   }
   return ok();
 }
@@ -497,8 +512,7 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   ::GetClientRect(hwnd_, &client);
   g.position = LogicalPosition{frame.left / s, frame.top / s};
   g.inner_size = LogicalSize{client.right / s, client.bottom / s};
-  g.normal_position = normal_position_;
-  g.normal_inner_size = normal_size_;
+  std::tie(g.normal_position, g.normal_inner_size) = normal_bounds();
   g.maximized = opened_ ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();

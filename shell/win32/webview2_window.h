@@ -85,7 +85,8 @@ class WebView2Window final : public WindowImpl,
   void fit_controller();
   double scale() const;
   void destroyed();
-  void remember_normal_bounds();
+  // The bounds outside maximized, minimized and full-screen states, logical pixels.
+  std::pair<LogicalPosition, LogicalSize> normal_bounds() const;
 
   // navigation.cpp
   void connect_navigation_events();
@@ -126,9 +127,6 @@ class WebView2Window final : public WindowImpl,
   WindowEvents events_;
   // Scripts for every document, added again to a web view made after an engine restart.
   std::vector<std::string> init_scripts_;
-  // The bounds outside maximized, minimized and full-screen states, logical pixels.
-  LogicalPosition normal_position_;
-  LogicalSize normal_size_;
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
   bool opened_ = false;
