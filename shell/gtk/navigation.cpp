@@ -8,8 +8,8 @@
 
 #include <utility>
 
+#include "../src/external_open_target.h"
 #include "../src/page_restore.h"
-#include "../src/web_urls.h"
 #include "gtk_window.h"
 #include "open_external.h"
 #include "posix/gobject_ptr.h"

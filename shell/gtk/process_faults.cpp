@@ -46,7 +46,7 @@ void GtkWebWindow::watch_navigation(const std::string& href) {
 void GtkWebWindow::arm_navigation_watch() {
   if (watch_timer_ != 0) g_source_remove(watch_timer_);
   const auto patience_ms = static_cast<guint>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::patience).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::kPatience).count());
   watch_timer_ = g_timeout_add(
       patience_ms + 50,
       +[](gpointer self) -> gboolean {

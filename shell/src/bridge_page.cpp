@@ -1,7 +1,7 @@
 #include "bridge_page.h"
 
 #include "command_table.h"
-#include "web_urls.h"
+#include "page_origin.h"
 
 namespace shell {
 namespace {

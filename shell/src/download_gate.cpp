@@ -5,7 +5,7 @@
 namespace shell {
 
 std::uint64_t DownloadGate::unspent_input(UserActivation::Clock::time_point now) const {
-  const std::uint64_t input = activation_.fresh_input(now, input_window);
+  const std::uint64_t input = activation_.fresh_input(now, kInputWindow);
   return input != spent_input_ ? input : 0;
 }
 

@@ -16,7 +16,7 @@ namespace shell {
 class DownloadGate {
  public:
   // A click or key press this recent may start one download.
-  static constexpr std::chrono::seconds input_window{10};
+  static constexpr std::chrono::seconds kInputWindow{10};
 
   explicit DownloadGate(const UserActivation& activation = user_activation())
       : activation_(activation) {}

@@ -15,7 +15,7 @@ std::optional<std::filesystem::path> save_finished_download(const std::filesyste
     return std::nullopt;
   }
   const std::string name = chosen.filename().string();
-  for (unsigned n = 1; n <= max_numbered_names; ++n) {
+  for (unsigned n = 1; n <= kMaxNumberedNames; ++n) {
     const std::filesystem::path candidate =
         chosen.parent_path() / (n == 1 ? name : numbered_file_name(name, n));
     switch (move(partial, candidate, false)) {

@@ -17,7 +17,7 @@ using MoveFile = std::function<MoveResult(const std::filesystem::path& from,
                                           const std::filesystem::path& to, bool replace)>;
 
 // How many numbered names are tried when the chosen one was taken meanwhile.
-inline constexpr unsigned max_numbered_names = 100;
+inline constexpr unsigned kMaxNumberedNames = 100;
 
 // Moves the `partial` file to `chosen`: over it when the user confirmed replacing it (`replace`),
 // else to the first free of "name", "name (2)", ... (the name was free when chosen; something may

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "settings_file.h"
-#include "web_urls.h"
+#include "page_origin.h"
 
 namespace shell {
 
@@ -16,7 +16,7 @@ PermissionAnswers::PermissionAnswers(std::optional<std::filesystem::path> file,
 
 PermissionAnswers PermissionAnswers::for_app(std::string_view identifier,
                                              OwnOriginHook own_origin) {
-  return PermissionAnswers(settings_file_path(identifier, permissions_file_name),
+  return PermissionAnswers(settings_file_path(identifier, kPermissionsFileName),
                            std::move(own_origin));
 }
 

@@ -6,7 +6,7 @@
 namespace shell {
 
 ZoomSetting ZoomSetting::for_app(std::string_view identifier) {
-  return ZoomSetting(settings_file_path(identifier, zoom_file_name));
+  return ZoomSetting(settings_file_path(identifier, kZoomFileName));
 }
 
 std::optional<double> ZoomSetting::remembered() const {

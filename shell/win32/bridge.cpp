@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../src/bridge_page.h"
-#include "../src/web_urls.h"
+#include "../src/page_origin.h"
 #include "bridge_scripts.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"

@@ -143,7 +143,7 @@ TEST(DownloadSave, TheChosenNameOrTheFirstFreeNumberedOneNeverAnotherFile) {
     ++moves;
     return MoveResult::name_taken;
   }));
-  EXPECT_EQ(moves, max_numbered_names);
+  EXPECT_EQ(moves, kMaxNumberedNames);
 }
 
 TEST(DownloadStatus, WhatTheBarSays) {

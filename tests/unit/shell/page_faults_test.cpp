@@ -101,8 +101,8 @@ TEST(PageFaults, AnEndedProcessEndsTheWatchOfAStuckNavigation) {
 
   // Watched again, and overdue once when the process never takes it.
   faults.navigation_asked("https://app.example.com/deep", t0 + 100s);
-  EXPECT_FALSE(faults.take_overdue(t0 + 100s + NavigationWatch::patience - 1ms, false));
-  EXPECT_EQ(faults.take_overdue(t0 + 100s + NavigationWatch::patience, false),
+  EXPECT_FALSE(faults.take_overdue(t0 + 100s + NavigationWatch::kPatience - 1ms, false));
+  EXPECT_EQ(faults.take_overdue(t0 + 100s + NavigationWatch::kPatience, false),
             "https://app.example.com/deep");
   faults.navigation_asked("https://app.example.com/next", t0 + 200s);
   faults.process_responded();
