@@ -5,7 +5,7 @@
 // - iframe navigations: nobody (they raise FrameNavigationStarting, which we do not subscribe to);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
-// - permission requests: refused (the program grants none);
+// - permission requests: as PermissionAnswers decides (no prompt here yet: a question is refused);
 // - a render process that died or hung: reloaded, at most once a minute, else the stopped-page
 //   panel with a reload button (stopped_page_panel.h); the browser process that died:
 //   a new environment and controller in the same window, showing the last document again;
@@ -34,6 +34,23 @@ void note_if_user_initiated(Args* args) {
 }
 
 std::string uri_of(LPWSTR uri) { return to_utf8(take_co_string(uri)); }
+
+PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS:
+      return PagePermission::notifications;
+    case COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION:
+      return PagePermission::geolocation;
+    case COREWEBVIEW2_PERMISSION_KIND_CAMERA:
+      return PagePermission::camera;
+    case COREWEBVIEW2_PERMISSION_KIND_MICROPHONE:
+      return PagePermission::microphone;
+    case COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ:
+      return PagePermission::clipboard_read;
+    default:
+      return PagePermission::other;  // sensors, and what later engines add
+  }
+}
 
 }  // namespace
 
@@ -73,11 +90,23 @@ void WebView2Window::connect_navigation_events() {
   view_->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler>(
           IID_ICoreWebView2PermissionRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) -> HRESULT {
-            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+          [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return on_permission_requested(args);
           })
           .get(),
       &token);
+}
+
+HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args) {
+  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+  (void)args->get_PermissionKind(&kind);
+  // The main frame's page decides, as on every backend.
+  const Result<std::string> page = current_url();
+  const PermissionVerdict verdict =
+      permissions_.verdict(permission_of(kind), page ? page.value() : std::string());
+  // This backend has no prompt yet: a question is refused this time, and asked again next time.
+  return args->put_State(verdict == PermissionVerdict::allow ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                                             : COREWEBVIEW2_PERMISSION_STATE_DENY);
 }
 
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {

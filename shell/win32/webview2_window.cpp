@@ -79,7 +79,8 @@ WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
       events_(host.event_bus()),
       want_visible_(options.visible),
       focus_on_open_(options.focused),
-      maximize_on_open_(options.maximized) {}
+      maximize_on_open_(options.maximized),
+      permissions_(PermissionAnswers::for_app(host.app_config().identifier, options.own_origin)) {}
 
 WebView2Window::~WebView2Window() {
   if (controller_) controller_->Close();

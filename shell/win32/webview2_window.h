@@ -15,6 +15,7 @@
 
 #include "../src/main_frame_gate.h"
 #include "../src/page_faults.h"
+#include "../src/permission_answers.h"
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
 #include "com.h"
@@ -94,6 +95,7 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
 
   // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
   bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
@@ -135,6 +137,7 @@ class WebView2Window final : public WindowImpl,
   bool maximize_on_open_ = false;
   bool restarting_ = false;
   PageFaults faults_;
+  PermissionAnswers permissions_;
   // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
 };
