@@ -61,8 +61,7 @@ GtkWebWindow::GtkWebWindow(BackendHost& host, const WindowOptions& options)
       own_origin_(options.own_origin),
       min_size_(options.min_inner_size),
       events_(host.event_bus()),
-      want_visible_(options.visible),
-      focus_on_open_(options.focused) {}
+      opening_(options) {}
 
 GtkWebWindow::~GtkWebWindow() {
   downloads_.reset();
@@ -185,11 +184,11 @@ void GtkWebWindow::destroyed() {
 }
 
 Result<void> GtkWebWindow::open(const Url& first_url) {
-  opened_ = true;
+  const WindowOpening::Start start = opening_.open();
   Result<void> loading = navigate(first_url);
-  if (want_visible_) {
+  if (start.show) {
     gtk_widget_show(window_);
-    if (focus_on_open_) {
+    if (start.focus) {
       gtk_widget_grab_focus(GTK_WIDGET(view_));
       gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
     }
@@ -219,10 +218,7 @@ Result<void> GtkWebWindow::minimize() {
 }
 
 Result<void> GtkWebWindow::set_focus() {
-  if (!opened_ || !gtk_widget_get_visible(window_)) {
-    focus_on_open_ = true;
-    return ok();
-  }
+  if (!opening_.focus(gtk_widget_get_visible(window_) != FALSE)) return ok();
   use_activation_token(GTK_WINDOW(window_));
   gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
   return ok();
@@ -239,14 +235,12 @@ Result<void> GtkWebWindow::unmaximize() {
 }
 
 Result<void> GtkWebWindow::show() {
-  want_visible_ = true;
-  if (opened_) gtk_widget_show(window_);
+  if (opening_.show()) gtk_widget_show(window_);
   return ok();
 }
 
 Result<void> GtkWebWindow::hide() {
-  want_visible_ = false;
-  if (opened_) gtk_widget_hide(window_);
+  if (opening_.hide()) gtk_widget_hide(window_);
   return ok();
 }
 
@@ -272,17 +266,18 @@ Result<void> GtkWebWindow::set_decorations(bool on) {
 
 Result<void> GtkWebWindow::set_inner_size(LogicalSize size) {
   if (size.width < 1 || size.height < 1) return Error{"a window size must be positive"};
-  if (!opened_) gtk_window_set_default_size(GTK_WINDOW(window_), px(size.width), px(size.height));
+  if (!opening_.opened())
+    gtk_window_set_default_size(GTK_WINDOW(window_), px(size.width), px(size.height));
   gtk_window_resize(GTK_WINDOW(window_), px(size.width), px(size.height));
-  if ((state_flags_ & kOutsideNormal) == 0 || !opened_) normal_size_ = size;
-  if (!opened_) size_ = size;
+  if ((state_flags_ & kOutsideNormal) == 0 || !opening_.opened()) normal_size_ = size;
+  if (!opening_.opened()) size_ = size;
   return ok();
 }
 
 Result<void> GtkWebWindow::set_position(LogicalPosition position) {
   gtk_window_move(GTK_WINDOW(window_), px(position.x), px(position.y));
-  if ((state_flags_ & kOutsideNormal) == 0 || !opened_) normal_position_ = position;
-  if (!opened_) position_ = position;
+  if ((state_flags_ & kOutsideNormal) == 0 || !opening_.opened()) normal_position_ = position;
+  if (!opening_.opened()) position_ = position;
   return ok();
 }
 
@@ -300,7 +295,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.normal_position = normal_position_;
   g.normal_inner_size = normal_size_;
   g.position_known = positions_known(window_);
-  if (!opened_) {
+  if (!opening_.opened()) {
     // Not mapped yet: what was asked for is what will be.
     g.maximized = gtk_window_is_maximized(w);
   } else {
@@ -310,7 +305,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.fullscreen = (state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
   if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
-  g.visible = opened_ ? gtk_widget_get_visible(window_) != FALSE : want_visible_;
+  g.visible = opening_.visible(gtk_widget_get_visible(window_) != FALSE);
   g.decorated = gtk_window_get_decorated(w) != FALSE;
   return g;
 }

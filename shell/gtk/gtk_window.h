@@ -19,6 +19,7 @@
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
 #include "../src/window_keys.h"
+#include "../src/window_opening.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
 
@@ -167,12 +168,10 @@ class GtkWebWindow final : public WindowImpl,
   LogicalPosition normal_position_;
   LogicalSize normal_size_;
   GdkWindowState state_flags_ = GdkWindowState(0);
-  bool opened_ = false;
-  bool want_visible_ = true;
+  WindowOpening opening_;
   bool page_fullscreen_ = false;  // the page's full screen, not the user's
   bool maximized_before_page_fullscreen_ = false;
   CloseHandshake close_;
-  bool focus_on_open_ = true;
   PageFaults faults_;
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;

@@ -48,7 +48,7 @@ void GtkWebWindow::connect_script_dialog_signals() {
 }
 
 bool GtkWebWindow::ask_page_before_closing() {
-  if (close_.close_requested(opened_) == CloseHandshake::Step::close) return false;
+  if (close_.close_requested(opening_.opened()) == CloseHandshake::Step::close) return false;
   const unsigned attempt = close_.attempt();
   webkit_web_view_try_close(view_);
   struct Wait {

@@ -77,8 +77,7 @@ WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
       offline_page_(options.offline_page),
       min_size_(options.min_inner_size),
       events_(host.event_bus()),
-      want_visible_(options.visible),
-      focus_on_open_(options.focused),
+      opening_(options),
       maximize_on_open_(options.maximized),
       permissions_(PermissionAnswers::for_app(host.app_config().identifier, options.own_origin)) {}
 
@@ -288,10 +287,10 @@ void WebView2Window::destroyed() {
 }
 
 Result<void> WebView2Window::open(const Url& first_url) {
-  opened_ = true;
-  if (want_visible_) {
+  const WindowOpening::Start start = opening_.open();
+  if (start.show) {
     ::ShowWindow(hwnd_, maximize_on_open_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    if (focus_on_open_) ::SetForegroundWindow(hwnd_);
+    if (start.focus) ::SetForegroundWindow(hwnd_);
   } else if (maximize_on_open_) {
     // Hidden, but maximized when it is shown.
     WINDOWPLACEMENT placement{};
@@ -330,10 +329,7 @@ Result<void> WebView2Window::minimize() {
 }
 
 Result<void> WebView2Window::set_focus() {
-  if (!opened_ || !::IsWindowVisible(hwnd_)) {
-    focus_on_open_ = true;
-    return ok();
-  }
+  if (!opening_.focus(::IsWindowVisible(hwnd_) != FALSE)) return ok();
   // Allowed when the launch that handed over called AllowSetForegroundWindow for us; otherwise
   // the system flashes the taskbar button instead.
   ::SetForegroundWindow(hwnd_);
@@ -342,7 +338,7 @@ Result<void> WebView2Window::set_focus() {
 }
 
 Result<void> WebView2Window::maximize() {
-  if (!opened_) {
+  if (!opening_.opened()) {
     maximize_on_open_ = true;
     return ok();
   }
@@ -351,7 +347,7 @@ Result<void> WebView2Window::maximize() {
 }
 
 Result<void> WebView2Window::unmaximize() {
-  if (!opened_) {
+  if (!opening_.opened()) {
     maximize_on_open_ = false;
     return ok();
   }
@@ -360,14 +356,12 @@ Result<void> WebView2Window::unmaximize() {
 }
 
 Result<void> WebView2Window::show() {
-  want_visible_ = true;
-  if (opened_) ::ShowWindow(hwnd_, SW_SHOW);
+  if (opening_.show()) ::ShowWindow(hwnd_, SW_SHOW);
   return ok();
 }
 
 Result<void> WebView2Window::hide() {
-  want_visible_ = false;
-  if (opened_) ::ShowWindow(hwnd_, SW_HIDE);
+  if (opening_.hide()) ::ShowWindow(hwnd_, SW_HIDE);
   return ok();
 }
 
@@ -475,10 +469,10 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   g.position = LogicalPosition{frame.left / s, frame.top / s};
   g.inner_size = LogicalSize{client.right / s, client.bottom / s};
   std::tie(g.normal_position, g.normal_inner_size) = normal_bounds();
-  g.maximized = opened_ ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
+  g.maximized = opening_.opened() ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();
-  g.visible = opened_ ? ::IsWindowVisible(hwnd_) != FALSE : want_visible_;
+  g.visible = opening_.visible(::IsWindowVisible(hwnd_) != FALSE);
   g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
   return g;
 }

@@ -18,6 +18,7 @@
 #include "../src/permission_answers.h"
 #include "../src/window_events.h"
 #include "../src/window_impl.h"
+#include "../src/window_opening.h"
 #include "com.h"
 #include "stopped_page_panel.h"
 
@@ -131,9 +132,7 @@ class WebView2Window final : public WindowImpl,
   std::vector<std::string> init_scripts_;
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
-  bool opened_ = false;
-  bool want_visible_ = true;
-  bool focus_on_open_ = true;
+  WindowOpening opening_;
   bool maximize_on_open_ = false;
   bool restarting_ = false;
   PageFaults faults_;
