@@ -52,16 +52,7 @@ Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(BackendHost& host, GtkB
 }
 
 GtkWebWindow::GtkWebWindow(BackendHost& host, const WindowOptions& options)
-    : host_(host),
-      label_(options.label),
-      title_(options.title),
-      gate_(options.navigation_hook),
-      offline_page_(options.offline_page),
-      zoom_(ZoomSetting::for_app(host.app_config().identifier)),
-      own_origin_(options.own_origin),
-      min_size_(options.min_inner_size),
-      events_(host.event_bus()),
-      opening_(options) {}
+    : host_(host), core_(host, options) {}
 
 GtkWebWindow::~GtkWebWindow() {
   downloads_.reset();
@@ -78,7 +69,7 @@ GtkWebWindow::~GtkWebWindow() {
 void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(window_);
-  gtk_window_set_title(w, title_.c_str());
+  gtk_window_set_title(w, core_.title.c_str());
   gtk_window_set_default_size(w, px(options.inner_size.width), px(options.inner_size.height));
   size_ = normal_size_ = options.inner_size;
   gtk_window_set_resizable(w, options.resizable);
@@ -132,7 +123,7 @@ void GtkWebWindow::connect_window_signals() {
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                      auto* window = static_cast<GtkWebWindow*>(self);
                      if (window->ask_page_before_closing()) return TRUE;
-                     window->events_.emit(WindowEventKind::close_requested);
+                     window->core_.events.emit(WindowEventKind::close_requested);
                      return FALSE;
                    }),
                    this);
@@ -153,8 +144,8 @@ void GtkWebWindow::connect_window_signals() {
         bool resized = size != self->size_;
         self->position_ = position;
         self->size_ = size;
-        if (moved) self->events_.emit(WindowEventKind::moved);
-        if (resized) self->events_.emit(WindowEventKind::resized);
+        if (moved) self->core_.events.emit(WindowEventKind::moved);
+        if (resized) self->core_.events.emit(WindowEventKind::resized);
         if (moved || resized) self->apply_minimum_size();  // another monitor, a known frame
         return FALSE;
       }),
@@ -164,7 +155,7 @@ void GtkWebWindow::connect_window_signals() {
       as_callback(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebWindow*>(data);
         self->state_flags_ = event->new_window_state;
-        self->events_.emit(WindowEventKind::state_changed);
+        self->core_.events.emit(WindowEventKind::state_changed);
         return FALSE;
       }),
       this);
@@ -172,7 +163,7 @@ void GtkWebWindow::connect_window_signals() {
 
 void GtkWebWindow::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
-  events_.window_destroyed();
+  core_.events.window_destroyed();
   downloads_.reset();
   end_fault_handling();
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -184,7 +175,7 @@ void GtkWebWindow::destroyed() {
 }
 
 Result<void> GtkWebWindow::open(const Url& first_url) {
-  const WindowOpening::Start start = opening_.open();
+  const WindowOpening::Start start = core_.opening.open();
   Result<void> loading = navigate(first_url);
   if (start.show) {
     gtk_widget_show(window_);
@@ -199,7 +190,7 @@ Result<void> GtkWebWindow::open(const Url& first_url) {
 }
 
 Result<void> GtkWebWindow::navigate(const Url& url) {
-  if (!gate_.begin_own_load(url))
+  if (!core_.gate.begin_own_load(url))
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::string href(url.get_href());
   webkit_web_view_load_uri(view_, href.c_str());
@@ -218,7 +209,7 @@ Result<void> GtkWebWindow::minimize() {
 }
 
 Result<void> GtkWebWindow::set_focus() {
-  if (!opening_.focus(gtk_widget_get_visible(window_) != FALSE)) return ok();
+  if (!core_.opening.focus(gtk_widget_get_visible(window_) != FALSE)) return ok();
   use_activation_token(GTK_WINDOW(window_));
   gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
   return ok();
@@ -235,17 +226,17 @@ Result<void> GtkWebWindow::unmaximize() {
 }
 
 Result<void> GtkWebWindow::show() {
-  if (opening_.show()) gtk_widget_show(window_);
+  if (core_.opening.show()) gtk_widget_show(window_);
   return ok();
 }
 
 Result<void> GtkWebWindow::hide() {
-  if (opening_.hide()) gtk_widget_hide(window_);
+  if (core_.opening.hide()) gtk_widget_hide(window_);
   return ok();
 }
 
 Result<void> GtkWebWindow::close() {
-  close_.program_closes();
+  core_.close.program_closes();
   gtk_window_close(GTK_WINDOW(window_));
   return ok();
 }
@@ -266,24 +257,24 @@ Result<void> GtkWebWindow::set_decorations(bool on) {
 
 Result<void> GtkWebWindow::set_inner_size(LogicalSize size) {
   if (size.width < 1 || size.height < 1) return Error{"a window size must be positive"};
-  if (!opening_.opened())
+  if (!core_.opening.opened())
     gtk_window_set_default_size(GTK_WINDOW(window_), px(size.width), px(size.height));
   gtk_window_resize(GTK_WINDOW(window_), px(size.width), px(size.height));
-  if ((state_flags_ & kOutsideNormal) == 0 || !opening_.opened()) normal_size_ = size;
-  if (!opening_.opened()) size_ = size;
+  if ((state_flags_ & kOutsideNormal) == 0 || !core_.opening.opened()) normal_size_ = size;
+  if (!core_.opening.opened()) size_ = size;
   return ok();
 }
 
 Result<void> GtkWebWindow::set_position(LogicalPosition position) {
   gtk_window_move(GTK_WINDOW(window_), px(position.x), px(position.y));
-  if ((state_flags_ & kOutsideNormal) == 0 || !opening_.opened()) normal_position_ = position;
-  if (!opening_.opened()) position_ = position;
+  if ((state_flags_ & kOutsideNormal) == 0 || !core_.opening.opened()) normal_position_ = position;
+  if (!core_.opening.opened()) position_ = position;
   return ok();
 }
 
 Result<void> GtkWebWindow::set_title(const std::string& title) {
-  title_ = title;
-  gtk_window_set_title(GTK_WINDOW(window_), title_.c_str());
+  core_.title = title;
+  gtk_window_set_title(GTK_WINDOW(window_), core_.title.c_str());
   return ok();
 }
 
@@ -295,7 +286,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.normal_position = normal_position_;
   g.normal_inner_size = normal_size_;
   g.position_known = positions_known(window_);
-  if (!opening_.opened()) {
+  if (!core_.opening.opened()) {
     // Not mapped yet: what was asked for is what will be.
     g.maximized = gtk_window_is_maximized(w);
   } else {
@@ -305,7 +296,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.fullscreen = (state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
   if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
-  g.visible = opening_.visible(gtk_widget_get_visible(window_) != FALSE);
+  g.visible = core_.opening.visible(gtk_widget_get_visible(window_) != FALSE);
   g.decorated = gtk_window_get_decorated(w) != FALSE;
   return g;
 }

@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../src/close_handshake.h"
-#include "../src/main_frame_gate.h"
-#include "../src/page_faults.h"
-#include "../src/permission_answers.h"
-#include "../src/window_events.h"
+#include "../src/window_core.h"
 #include "../src/window_impl.h"
 #include "../src/window_keys.h"
-#include "../src/window_opening.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
 
@@ -42,7 +37,7 @@ class GtkWebWindow final : public WindowImpl,
   GtkWebWindow(const GtkWebWindow&) = delete;
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
 
-  const std::string& label() const override { return label_; }
+  const std::string& label() const override { return core_.label; }
   bool alive() const override { return window_ != nullptr; }
 
   Result<void> navigate(const Url& url) override;
@@ -63,20 +58,20 @@ class GtkWebWindow final : public WindowImpl,
 
   Result<WindowGeometry> geometry() const override;
   Result<std::string> current_url() const override;
-  std::string title() const override { return title_; }
+  std::string title() const override { return core_.title; }
   std::vector<Rect> monitors() const override;
   // As applied: within the monitor's work area.
   std::optional<LogicalSize> min_inner_size() const override {
-    return applied_min_size_ ? applied_min_size_ : min_size_;
+    return applied_min_size_ ? applied_min_size_ : core_.min_size;
   }
   void on_event(std::function<void(const WindowEvent&)> handler) override {
-    events_.on_event(std::move(handler));
+    core_.events.on_event(std::move(handler));
   }
 
   Result<void> open(const Url& first_url) override;
   void run_bridge_script(const std::string& script) override;
-  void add_page_listener(ListenerId id) override { events_.add_page_listener(id); }
-  bool take_page_listener(ListenerId id) override { return events_.take_page_listener(id); }
+  void add_page_listener(ListenerId id) override { core_.events.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return core_.events.take_page_listener(id); }
 
  private:
   void build(GtkBackend& backend, const WindowOptions& options);
@@ -144,21 +139,13 @@ class GtkWebWindow final : public WindowImpl,
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
   BackendHost& host_;
-  std::string label_;
-  std::string title_;
+  WindowCore core_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* overlay_ = nullptr;  // holds the web view and the panels drawn over it
   std::unique_ptr<Downloads> downloads_;
   WebKitUserContentManager* content_ = nullptr;
-  MainFrameGate gate_;
-  OfflinePageHook offline_page_;
-  ZoomSetting zoom_;
-  OwnOriginHook own_origin_;
-  std::optional<PermissionAnswers> permissions_;  // made when the web view is
-  std::optional<LogicalSize> min_size_;
   std::optional<LogicalSize> applied_min_size_;
-  WindowEvents events_;
 
   // Geometry as the window manager last reported it, and the normal bounds as the window was
   // made or last given them by the program (GTK keeps no account of its own; the user's normal
@@ -168,11 +155,8 @@ class GtkWebWindow final : public WindowImpl,
   LogicalPosition normal_position_;
   LogicalSize normal_size_;
   GdkWindowState state_flags_ = GdkWindowState(0);
-  WindowOpening opening_;
   bool page_fullscreen_ = false;  // the page's full screen, not the user's
   bool maximized_before_page_fullscreen_ = false;
-  CloseHandshake close_;
-  PageFaults faults_;
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
   std::string last_allowed_uri_;      // the last document committed that the hook allowed

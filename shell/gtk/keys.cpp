@@ -60,7 +60,7 @@ void GtkWebWindow::connect_key_signals() {
 bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
   const KeyPress press{key_of(event->keyval), (event->state & GDK_CONTROL_MASK) != 0,
                        (event->state & GDK_SHIFT_MASK) != 0, (event->state & GDK_MOD1_MASK) != 0};
-  return handle_window_key(press, *this, zoom_);
+  return handle_window_key(press, *this, core_.zoom);
 }
 
 void GtkWebWindow::reload(bool bypass_cache) {
@@ -100,7 +100,7 @@ void GtkWebWindow::print() {
 }
 
 void GtkWebWindow::apply_remembered_zoom() {
-  if (auto level = zoom_.remembered()) webkit_web_view_set_zoom_level(view_, *level);
+  if (auto level = core_.zoom.remembered()) webkit_web_view_set_zoom_level(view_, *level);
 }
 
 }  // namespace shell::gtk

@@ -11,7 +11,7 @@ namespace shell::gtk {
 bool GtkWebWindow::show_offline_page(const char* uri, const GError* error) {
   if (uri == nullptr || error == nullptr) return false;
   if (!is_network_failure(g_quark_to_string(error->domain), error->code)) return false;
-  std::optional<Url> target = offline_page_target(offline_page_, uri);
+  std::optional<Url> target = offline_page_target(core_.offline_page, uri);
   if (!target) return false;
   // Not from inside the engine's failure signal: on the main loop once it has returned.
   navigate_later(host_, weak_from_this(), std::move(*target));

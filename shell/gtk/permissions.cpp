@@ -36,9 +36,8 @@ struct PendingPrompt {
 }  // namespace
 
 void GtkWebWindow::connect_permission_signals() {
-  permissions_.emplace(PermissionAnswers::for_app(host_.app_config().identifier, own_origin_));
   // The engine hands remembered answers to pages before they ask (Notification.permission).
-  const PermissionAnswers::Known known = permissions_->own_answers();
+  const PermissionAnswers::Known known = core_.permissions.own_answers();
   GList* allowed = nullptr;
   GList* refused = nullptr;
   for (const std::string& origin : known.allowed) {
@@ -78,7 +77,7 @@ void GtkWebWindow::connect_permission_signals() {
 
 PermissionVerdict GtkWebWindow::permission_verdict(PagePermission permission) const {
   const char* uri = webkit_web_view_get_uri(view_);
-  return permissions_->verdict(permission, uri != nullptr ? uri : "");
+  return core_.permissions.verdict(permission, uri != nullptr ? uri : "");
 }
 
 void GtkWebWindow::on_permission_request(WebKitPermissionRequest* request) {
@@ -105,8 +104,8 @@ void GtkWebWindow::ask_for_notifications(WebKitPermissionRequest* request) {
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog),
       "%s can then show alerts on your desktop, also while the window is in the background.",
-      title_.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), title_.c_str());
+      core_.title.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), core_.title.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Block", GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Allow", GTK_RESPONSE_ACCEPT);
 
@@ -124,7 +123,7 @@ void GtkWebWindow::ask_for_notifications(WebKitPermissionRequest* request) {
         }
         // Dismissed without an answer: refused this time, asked again next time.
         if (auto window = p->window.lock(); window && answered) {
-          window->permissions_->remember(p->origin, response == GTK_RESPONSE_ACCEPT);
+          window->core_.permissions.remember(p->origin, response == GTK_RESPONSE_ACCEPT);
         }
         gtk_widget_destroy(GTK_WIDGET(d));
       }),

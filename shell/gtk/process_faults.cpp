@@ -7,9 +7,9 @@
 namespace shell::gtk {
 
 void GtkWebWindow::build_fault_handling() {
-  stopped_panel_ = std::make_unique<StoppedPagePanel>(GTK_OVERLAY(overlay_), title_, [this] {
+  stopped_panel_ = std::make_unique<StoppedPagePanel>(GTK_OVERLAY(overlay_), core_.title, [this] {
     // A fresh load of the page that stopped, as the program's own navigation (watched too).
-    if (auto url = faults_.page_to_reload()) (void)navigate(*url);
+    if (auto url = core_.faults.page_to_reload()) (void)navigate(*url);
   });
   g_signal_connect(
       view_, "web-process-terminated",
@@ -29,7 +29,7 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason r
   // Ended by us (the watchdog below), which loads the page again itself.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   const char* uri = webkit_web_view_get_uri(view_);
-  if (faults_.content_process_ended(PageFaults::Clock::now(), uri != nullptr ? uri : "") ==
+  if (core_.faults.content_process_ended(PageFaults::Clock::now(), uri != nullptr ? uri : "") ==
       AfterCrash::reload) {
     webkit_web_view_reload(view_);
   } else {
@@ -39,7 +39,7 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason r
 }
 
 void GtkWebWindow::watch_navigation(const std::string& href) {
-  faults_.navigation_asked(href, PageFaults::Clock::now());
+  core_.faults.navigation_asked(href, PageFaults::Clock::now());
   arm_navigation_watch();
 }
 
@@ -60,9 +60,9 @@ void GtkWebWindow::arm_navigation_watch() {
 
 void GtkWebWindow::on_navigation_overdue() {
   const bool responsive = webkit_web_view_get_is_web_process_responsive(view_) != FALSE;
-  auto href = faults_.take_overdue(PageFaults::Clock::now(), responsive);
+  auto href = core_.faults.take_overdue(PageFaults::Clock::now(), responsive);
   if (!href) {
-    if (faults_.watching()) arm_navigation_watch();
+    if (core_.faults.watching()) arm_navigation_watch();
     return;
   }
   // The process did not even start the load: it is not running the page's event loop. A fresh

@@ -40,7 +40,7 @@ void GtkWebWindow::connect_script_dialog_signals() {
   // for the page's own window.close().
   g_signal_connect(view_, "close", as_callback(+[](WebKitWebView*, gpointer self) {
                      auto* window = static_cast<GtkWebWindow*>(self);
-                     if (window->close_.page_lets_close() && window->window_ != nullptr) {
+                     if (window->core_.close.page_lets_close() && window->window_ != nullptr) {
                        gtk_window_close(GTK_WINDOW(window->window_));
                      }
                    }),
@@ -48,8 +48,9 @@ void GtkWebWindow::connect_script_dialog_signals() {
 }
 
 bool GtkWebWindow::ask_page_before_closing() {
-  if (close_.close_requested(opening_.opened()) == CloseHandshake::Step::close) return false;
-  const unsigned attempt = close_.attempt();
+  if (core_.close.close_requested(core_.opening.opened()) == CloseHandshake::Step::close)
+    return false;
+  const unsigned attempt = core_.close.attempt();
   webkit_web_view_try_close(view_);
   struct Wait {
     std::weak_ptr<GtkWebWindow> window;
@@ -60,7 +61,7 @@ bool GtkWebWindow::ask_page_before_closing() {
       +[](gpointer data) -> gboolean {
         const auto* wait = static_cast<Wait*>(data);
         auto window = wait->window.lock();
-        if (window && window->alive() && window->close_.answer_overdue(wait->attempt)) {
+        if (window && window->alive() && window->core_.close.answer_overdue(wait->attempt)) {
           gtk_window_close(GTK_WINDOW(window->window_));
         }
         return G_SOURCE_REMOVE;
@@ -78,7 +79,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
   GtkWidget* dialog = gtk_message_dialog_new(
       GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       leaving ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", heading.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), title_.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), core_.title.c_str());
   const char* text = leaving ? "Changes you made may not be saved." : message;
   if (text != nullptr && *text != '\0') {
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text);
@@ -103,7 +104,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
       break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      close_.page_asks_user();
+      core_.close.page_asks_user();
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Stay", GTK_RESPONSE_CANCEL);
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Leave", GTK_RESPONSE_OK);
       break;
@@ -123,7 +124,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
                                                    gtk_entry_get_text(GTK_ENTRY(o->entry)));
             break;
           case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-            if (auto window = o->window.lock()) window->close_.user_answered(ok);
+            if (auto window = o->window.lock()) window->core_.close.user_answered(ok);
             [[fallthrough]];
           case WEBKIT_SCRIPT_DIALOG_CONFIRM:
             webkit_script_dialog_confirm_set_confirmed(o->script, ok);

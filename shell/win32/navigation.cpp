@@ -103,7 +103,7 @@ HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequested
   // The main frame's page decides, as on every backend.
   const Result<std::string> page = current_url();
   const PermissionVerdict verdict =
-      permissions_.verdict(permission_of(kind), page ? page.value() : std::string());
+      core_.permissions.verdict(permission_of(kind), page ? page.value() : std::string());
   // This backend has no prompt yet: a question is refused this time, and asked again next time.
   return args->put_State(verdict == PermissionVerdict::allow ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
                                                              : COREWEBVIEW2_PERMISSION_STATE_DENY);
@@ -117,10 +117,10 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   (void)args->get_IsRedirected(&redirect);
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {
-    gate_.load_started();
+    core_.gate.load_started();
     note_if_user_initiated(args);
   }
-  if (!gate_.check(uri)) return args->put_Cancel(TRUE);
+  if (!core_.gate.check(uri)) return args->put_Cancel(TRUE);
   (void)args->get_NavigationId(&navigation_id_);
   navigation_uri_ = uri;
   return S_OK;
@@ -132,10 +132,11 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
   // the view stays on its document. A new document ends the listeners of the previous one.
   if (success) {
-    events_.end_page_listeners();
-    if (Result<std::string> shown = current_url(); shown) faults_.document_shown(shown.value());
+    core_.events.end_page_listeners();
+    if (Result<std::string> shown = current_url(); shown)
+      core_.faults.document_shown(shown.value());
   }
-  gate_.load_ended();
+  core_.gate.load_ended();
   UINT64 id = 0;
   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   if (!success && SUCCEEDED(args->get_NavigationId(&id)) && id == navigation_id_ &&
@@ -176,7 +177,7 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
   }
   // Reloaded while that is rare; a page that keeps failing waits for the user.
   Result<std::string> shown = current_url();
-  if (faults_.content_process_ended(PageFaults::Clock::now(), shown ? shown.value() : "") ==
+  if (core_.faults.content_process_ended(PageFaults::Clock::now(), shown ? shown.value() : "") ==
       AfterCrash::reload) {
     if (view_) view_->Reload();
   } else {
@@ -191,7 +192,7 @@ void WebView2Window::show_stopped_panel() {
         std::make_unique<StoppedPagePanel>(hwnd_, host_.app_config().product_name, [this] {
           hide_stopped_panel();
           // A fresh load of the page that stopped, as the program's own navigation.
-          if (auto url = faults_.page_to_reload(); !url || !navigate(*url)) {
+          if (auto url = core_.faults.page_to_reload(); !url || !navigate(*url)) {
             if (view_) view_->Reload();
           }
         });
@@ -202,7 +203,7 @@ void WebView2Window::show_stopped_panel() {
 }
 
 void WebView2Window::hide_stopped_panel() {
-  if (!faults_.page_runs_again() || !stopped_panel_) return;
+  if (!core_.faults.page_runs_again() || !stopped_panel_) return;
   stopped_panel_->hide();
   if (controller_) controller_->put_IsVisible(TRUE);
 }
@@ -216,10 +217,10 @@ void WebView2Window::restart_engine() {
   if (environment == nullptr) return;  // the window stays, empty
   environment_ = ComPtr(environment);
   if (!create_controller(environment)) return;
-  events_.end_page_listeners();
+  core_.events.end_page_listeners();
   // The new web view runs the page again: the panel of the old one goes.
-  if (faults_.page_runs_again() && stopped_panel_) stopped_panel_->hide();
-  if (auto url = parse_url(faults_.last_document())) (void)navigate(*url);
+  if (core_.faults.page_runs_again() && stopped_panel_) stopped_panel_->hide();
+  if (auto url = parse_url(core_.faults.last_document())) (void)navigate(*url);
 }
 
 }  // namespace shell::win32

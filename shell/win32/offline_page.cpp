@@ -15,7 +15,7 @@ bool WebView2Window::show_offline_page(const std::string& failed_url,
   // The built-in content is served in the process; its host is never the network's failure,
   // and the notice itself is there.
   if (builtin_host_path(failed_url)) return false;
-  std::optional<Url> target = offline_page_target(offline_page_, failed_url);
+  std::optional<Url> target = offline_page_target(core_.offline_page, failed_url);
   if (!target) return false;
   // Not from inside the engine's completion event: on the main loop once it has returned.
   navigate_later(host_, weak_from_this(), std::move(*target));

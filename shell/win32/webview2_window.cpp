@@ -70,16 +70,7 @@ Result<std::shared_ptr<WindowImpl>> WebView2Window::create(BackendHost& host,
 }
 
 WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
-    : host_(host),
-      label_(options.label),
-      title_(options.title),
-      gate_(options.navigation_hook),
-      offline_page_(options.offline_page),
-      min_size_(options.min_inner_size),
-      events_(host.event_bus()),
-      opening_(options),
-      maximize_on_open_(options.maximized),
-      permissions_(PermissionAnswers::for_app(host.app_config().identifier, options.own_origin)) {}
+    : host_(host), core_(host, options), maximize_on_open_(options.maximized) {}
 
 WebView2Window::~WebView2Window() {
   if (controller_) controller_->Close();
@@ -95,7 +86,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   DWORD style = kStyle;
   if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
   if (!options.decorations) style &= ~(WS_CAPTION | WS_THICKFRAME);
-  const std::wstring title = to_utf16(title_);
+  const std::wstring title = to_utf16(core_.title);
   // Created at the system's place and default size, then sized for the monitor it is on.
   hwnd_ = ::CreateWindowExW(kExStyle, kWindowClass, title.c_str(), style, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -181,7 +172,7 @@ void WebView2Window::fit_controller() {
 LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETMINMAXINFO: {
-      if (min_size_) {
+      if (core_.min_size) {
         // The minimum is for the client area, in logical pixels of this monitor.
         const UINT dpi = ::GetDpiForWindow(hwnd_);
         const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
@@ -190,7 +181,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
         // Lowered to what fits the monitor's work area: 1000 x 640 at 200 % is larger than a
         // 1920 x 1080 screen, and a minimum past the screen pushes even the maximized window
         // beyond it.
-        LogicalSize minimum = *min_size_;
+        LogicalSize minimum = *core_.min_size;
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         const bool known =
@@ -217,12 +208,12 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fit_controller();
       if (stopped_panel_) stopped_panel_->fit();
-      events_.emit(WindowEventKind::resized);
-      events_.emit(WindowEventKind::state_changed);
+      core_.events.emit(WindowEventKind::resized);
+      core_.events.emit(WindowEventKind::state_changed);
       return 0;
     case WM_MOVE:
       if (controller_) controller_->NotifyParentWindowPositionChanged();
-      events_.emit(WindowEventKind::moved);
+      core_.events.emit(WindowEventKind::moved);
       return 0;
     case WM_DPICHANGED: {
       // The system's suggestion keeps the window's logical size on the new monitor.
@@ -242,7 +233,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp != FALSE) end_session(host_);
       return 0;
     case WM_CLOSE:
-      events_.emit(WindowEventKind::close_requested);
+      core_.events.emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -276,7 +267,7 @@ std::pair<LogicalPosition, LogicalSize> WebView2Window::normal_bounds() const {
 
 void WebView2Window::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
-  events_.window_destroyed();
+  core_.events.window_destroyed();
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
@@ -287,7 +278,7 @@ void WebView2Window::destroyed() {
 }
 
 Result<void> WebView2Window::open(const Url& first_url) {
-  const WindowOpening::Start start = opening_.open();
+  const WindowOpening::Start start = core_.opening.open();
   if (start.show) {
     ::ShowWindow(hwnd_, maximize_on_open_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     if (start.focus) ::SetForegroundWindow(hwnd_);
@@ -310,7 +301,7 @@ Result<void> WebView2Window::navigate(const Url& url) {
   if (!view_) return Error{"the window is gone"};
   // Built-in content is served at http://app.localhost/ here.
   Url target = to_builtin_host_url(url);
-  if (!gate_.begin_own_load(target))
+  if (!core_.gate.begin_own_load(target))
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::wstring href = to_utf16(target.get_href());
   HRESULT hr = view_->Navigate(href.c_str());
@@ -329,7 +320,7 @@ Result<void> WebView2Window::minimize() {
 }
 
 Result<void> WebView2Window::set_focus() {
-  if (!opening_.focus(::IsWindowVisible(hwnd_) != FALSE)) return ok();
+  if (!core_.opening.focus(::IsWindowVisible(hwnd_) != FALSE)) return ok();
   // Allowed when the launch that handed over called AllowSetForegroundWindow for us; otherwise
   // the system flashes the taskbar button instead.
   ::SetForegroundWindow(hwnd_);
@@ -338,7 +329,7 @@ Result<void> WebView2Window::set_focus() {
 }
 
 Result<void> WebView2Window::maximize() {
-  if (!opening_.opened()) {
+  if (!core_.opening.opened()) {
     maximize_on_open_ = true;
     return ok();
   }
@@ -347,7 +338,7 @@ Result<void> WebView2Window::maximize() {
 }
 
 Result<void> WebView2Window::unmaximize() {
-  if (!opening_.opened()) {
+  if (!core_.opening.opened()) {
     maximize_on_open_ = false;
     return ok();
   }
@@ -356,12 +347,12 @@ Result<void> WebView2Window::unmaximize() {
 }
 
 Result<void> WebView2Window::show() {
-  if (opening_.show()) ::ShowWindow(hwnd_, SW_SHOW);
+  if (core_.opening.show()) ::ShowWindow(hwnd_, SW_SHOW);
   return ok();
 }
 
 Result<void> WebView2Window::hide() {
-  if (opening_.hide()) ::ShowWindow(hwnd_, SW_HIDE);
+  if (core_.opening.hide()) ::ShowWindow(hwnd_, SW_HIDE);
   return ok();
 }
 
@@ -397,7 +388,7 @@ Result<void> WebView2Window::set_fullscreen(bool on) {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
   }
-  events_.emit(WindowEventKind::state_changed);
+  core_.events.emit(WindowEventKind::state_changed);
   return ok();
 }
 
@@ -455,8 +446,8 @@ Result<void> WebView2Window::set_position(LogicalPosition position) {
 }
 
 Result<void> WebView2Window::set_title(const std::string& title) {
-  title_ = title;
-  ::SetWindowTextW(hwnd_, to_utf16(title_).c_str());
+  core_.title = title;
+  ::SetWindowTextW(hwnd_, to_utf16(core_.title).c_str());
   return ok();
 }
 
@@ -469,10 +460,10 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   g.position = LogicalPosition{frame.left / s, frame.top / s};
   g.inner_size = LogicalSize{client.right / s, client.bottom / s};
   std::tie(g.normal_position, g.normal_inner_size) = normal_bounds();
-  g.maximized = opening_.opened() ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
+  g.maximized = core_.opening.opened() ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();
-  g.visible = opening_.visible(::IsWindowVisible(hwnd_) != FALSE);
+  g.visible = core_.opening.visible(::IsWindowVisible(hwnd_) != FALSE);
   g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
   return g;
 }

@@ -13,12 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/main_frame_gate.h"
-#include "../src/page_faults.h"
-#include "../src/permission_answers.h"
-#include "../src/window_events.h"
+#include "../src/window_core.h"
 #include "../src/window_impl.h"
-#include "../src/window_opening.h"
 #include "com.h"
 #include "stopped_page_panel.h"
 
@@ -40,7 +36,7 @@ class WebView2Window final : public WindowImpl,
   WebView2Window(const WebView2Window&) = delete;
   WebView2Window& operator=(const WebView2Window&) = delete;
 
-  const std::string& label() const override { return label_; }
+  const std::string& label() const override { return core_.label; }
   bool alive() const override { return hwnd_ != nullptr; }
 
   Result<void> navigate(const Url& url) override;
@@ -63,11 +59,11 @@ class WebView2Window final : public WindowImpl,
 
   Result<WindowGeometry> geometry() const override;
   Result<std::string> current_url() const override;
-  std::string title() const override { return title_; }
+  std::string title() const override { return core_.title; }
   std::vector<Rect> monitors() const override;
-  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
+  std::optional<LogicalSize> min_inner_size() const override { return core_.min_size; }
   void on_event(std::function<void(const WindowEvent&)> handler) override {
-    events_.on_event(std::move(handler));
+    core_.events.on_event(std::move(handler));
   }
 
   Result<void> open(const Url& first_url) override;
@@ -75,8 +71,8 @@ class WebView2Window final : public WindowImpl,
   // The window's messages (window_proc.h).
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
 
-  void add_page_listener(ListenerId id) override { events_.add_page_listener(id); }
-  bool take_page_listener(ListenerId id) override { return events_.take_page_listener(id); }
+  void add_page_listener(ListenerId id) override { core_.events.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return core_.events.take_page_listener(id); }
 
  private:
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
@@ -113,30 +109,22 @@ class WebView2Window final : public WindowImpl,
 
   BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
-  std::string label_;
-  std::string title_;
+  WindowCore core_;
   HWND hwnd_ = nullptr;
   HICON icon_ = nullptr;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   ComPtr<ICoreWebView2Environment> environment_;
-  MainFrameGate gate_;
-  OfflinePageHook offline_page_;
   // The main frame's navigation in progress (its id, and the URL it last asked for, after
   // redirects): the completion event names no URL.
   UINT64 navigation_id_ = 0;
   std::string navigation_uri_;
-  std::optional<LogicalSize> min_size_;
-  WindowEvents events_;
   // Scripts for every document, added again to a web view made after an engine restart.
   std::vector<std::string> init_scripts_;
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
-  WindowOpening opening_;
   bool maximize_on_open_ = false;
   bool restarting_ = false;
-  PageFaults faults_;
-  PermissionAnswers permissions_;
   // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
 };
