@@ -27,11 +27,6 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-std::string folder_of(const std::string& path) {
-  CharsPtr dir(g_path_get_dirname(path.c_str()));
-  return dir.get();
-}
-
 std::string base_of(const std::string& path) {
   CharsPtr base(g_path_get_basename(path.c_str()));
   return base.get();
@@ -231,12 +226,11 @@ void Downloads::on_destination_chosen(Transfer& t, int response) {
   t.name = base_of(t.final_path);
   // The dialog accepts a name that exists only once the user confirmed replacing it.
   t.replace = exists(t.final_path);
-  const std::string folder = folder_of(t.final_path);
-  do {
-    CharsPtr partial(g_build_filename(folder.c_str(),
-                                      partial_file_name(t.name, random_token()).c_str(), nullptr));
-    t.partial_path = partial.get();
-  } while (exists(t.partial_path) || exists(t.partial_path + ".wkdownload"));
+  // WebKit keeps a ".wkdownload" file beside the one it writes.
+  t.partial_path =
+      choose_partial_path(t.final_path, random_token, [](const std::filesystem::path& p) {
+        return exists(p.string()) || exists(p.string() + ".wkdownload");
+      }).string();
   CharsPtr uri(g_filename_to_uri(t.partial_path.c_str(), nullptr, nullptr));
   if (!uri) {
     t.partial_path.clear();

@@ -7,6 +7,17 @@
 
 namespace shell {
 
+std::filesystem::path choose_partial_path(
+    const std::filesystem::path& chosen, const std::function<std::string()>& token,
+    const std::function<bool(const std::filesystem::path&)>& taken) {
+  const std::string name = chosen.filename().string();
+  std::filesystem::path partial;
+  do {
+    partial = chosen.parent_path() / partial_file_name(name, token());
+  } while (taken(partial));
+  return partial;
+}
+
 std::optional<std::filesystem::path> save_finished_download(const std::filesystem::path& partial,
                                                             const std::filesystem::path& chosen,
                                                             bool replace, const MoveFile& move) {

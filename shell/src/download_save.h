@@ -19,6 +19,13 @@ using MoveFile = std::function<MoveResult(const std::filesystem::path& from,
 // How many numbered names are tried when the chosen one was taken meanwhile.
 inline constexpr unsigned kMaxNumberedNames = 100;
 
+// Where the bytes of a download to `chosen` are written until complete: a hidden name beside
+// it (download_names.h) with a token from `token`, drawn again while `taken` says something is
+// there (the engine may keep files of its own beside the one it writes).
+std::filesystem::path choose_partial_path(
+    const std::filesystem::path& chosen, const std::function<std::string()>& token,
+    const std::function<bool(const std::filesystem::path&)>& taken);
+
 // Moves the `partial` file to `chosen`: over it when the user confirmed replacing it (`replace`),
 // else to the first free of "name", "name (2)", ... (the name was free when chosen; something may
 // have taken it since). Where it was saved, or nullopt: then nothing was moved and the partial

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,17 @@ TEST(DownloadSave, TheChosenNameOrTheFirstFreeNumberedOneNeverAnotherFile) {
     return MoveResult::name_taken;
   }));
   EXPECT_EQ(moves, kMaxNumberedNames);
+}
+
+TEST(DownloadSave, ThePartialFileIsAHiddenFreeNameBesideTheChosenOne) {
+  std::vector<std::string> tokens = {"aaaa", "bbbb", "cccc"};
+  std::size_t next = 0;
+  const std::set<std::string> taken = {"/d/.report.csv.aaaa.part", "/d/.report.csv.bbbb.part"};
+  const auto partial = choose_partial_path(
+      "/d/report.csv", [&] { return tokens.at(next++); },
+      [&](const std::filesystem::path& p) { return taken.count(p.string()) > 0; });
+  EXPECT_EQ(partial, "/d/.report.csv.cccc.part");
+  EXPECT_EQ(next, 3u);
 }
 
 TEST(DownloadStatus, WhatTheBarSays) {
