@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "../src/download_rules.h"
 #include "../src/download_save.h"
@@ -27,9 +28,11 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-std::string base_of(const std::string& path) {
-  CharsPtr base(g_path_get_basename(path.c_str()));
-  return base.get();
+// The partial file and the one WebKit keeps beside it.
+void remove_partial(const std::filesystem::path& partial) {
+  if (partial.empty()) return;
+  ::unlink(partial.c_str());
+  ::unlink((partial.string() + ".wkdownload").c_str());
 }
 
 // Moves `from` to `to`; without `replace` only if nothing is at `to`.
@@ -63,12 +66,8 @@ std::string random_token() {
 struct Downloads::Transfer {
   Downloads* owner = nullptr;
   ObjectPtr<WebKitDownload> download;
-  std::string name;          // as offered, then as chosen
-  std::string final_path;    // chosen in the dialog
-  std::string partial_path;  // what the engine writes
+  std::optional<DownloadTransfer> book;  // from the engine's ask for a destination
   GtkWidget* dialog = nullptr;
-  bool replace = false;  // the user confirmed replacing an existing file
-  bool failed = false;
   bool done = false;
 };
 
@@ -112,10 +111,7 @@ Downloads::~Downloads() {
     g_signal_handlers_disconnect_by_data(t->download.get(), t.get());
     if (t->dialog != nullptr) gtk_widget_destroy(t->dialog);
     webkit_download_cancel(t->download.get());
-    if (!t->partial_path.empty()) {
-      ::unlink(t->partial_path.c_str());
-      ::unlink((t->partial_path + ".wkdownload").c_str());
-    }
+    if (t->book) remove_partial(t->book->partial_path());
   }
 }
 
@@ -189,7 +185,7 @@ void Downloads::on_download_started(WebKitDownload* download) {
 }
 
 void Downloads::ask_destination(Transfer& t, const char* suggested) {
-  t.name = offered_file_name(suggested != nullptr ? suggested : "");
+  t.book.emplace(suggested != nullptr ? suggested : "");
   t.dialog =
       gtk_file_chooser_dialog_new("Save File", window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
@@ -202,7 +198,7 @@ void Downloads::ask_destination(Transfer& t, const char* suggested) {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (folder == nullptr || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
   gtk_file_chooser_set_current_folder(chooser, folder);
-  gtk_file_chooser_set_current_name(chooser, t.name.c_str());
+  gtk_file_chooser_set_current_name(chooser, t.book->name().c_str());
   g_signal_connect(t.dialog, "response", as_callback(+[](GtkDialog*, int response, gpointer data) {
                      auto* tr = static_cast<Transfer*>(data);
                      tr->owner->on_destination_chosen(*tr, response);
@@ -222,57 +218,42 @@ void Downloads::on_destination_chosen(Transfer& t, int response) {
     webkit_download_cancel(t.download.get());
     return;
   }
-  t.final_path = chosen.get();
-  t.name = base_of(t.final_path);
-  // The dialog accepts a name that exists only once the user confirmed replacing it.
-  t.replace = exists(t.final_path);
-  // WebKit keeps a ".wkdownload" file beside the one it writes.
-  t.partial_path =
-      choose_partial_path(t.final_path, random_token, [](const std::filesystem::path& p) {
-        return exists(p.string()) || exists(p.string() + ".wkdownload");
-      }).string();
-  CharsPtr uri(g_filename_to_uri(t.partial_path.c_str(), nullptr, nullptr));
+  // The dialog accepts a name that exists only once the user confirmed replacing it. WebKit keeps
+  // a ".wkdownload" file beside the one it writes.
+  t.book->destination_chosen(chosen.get(), exists(chosen.get()), random_token,
+                             [](const std::filesystem::path& p) {
+                               return exists(p.string()) || exists(p.string() + ".wkdownload");
+                             });
+  CharsPtr uri(g_filename_to_uri(t.book->partial_path().c_str(), nullptr, nullptr));
   if (!uri) {
-    t.partial_path.clear();
     webkit_download_cancel(t.download.get());
     return;
   }
   webkit_download_set_allow_overwrite(t.download.get(), FALSE);
   webkit_download_set_destination(t.download.get(), uri.get());
-  show_status(download_status_started(t.name), 0, true);
+  show(t.book->started());
 }
 
 void Downloads::on_progress(Transfer& t) {
-  if (t.final_path.empty()) return;
-  const double fraction = webkit_download_get_estimated_progress(t.download.get());
-  show_status(download_status_progress(t.name, fraction), fraction, true);
+  if (t.book) show(t.book->progress(webkit_download_get_estimated_progress(t.download.get())));
 }
 
 void Downloads::on_failed(Transfer& t, GError* error) {
-  t.failed = true;
-  if (!t.partial_path.empty()) {
-    ::unlink(t.partial_path.c_str());
-    ::unlink((t.partial_path + ".wkdownload").c_str());
-  }
   const bool by_user =
       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-  if (download_failure_shown(by_user, !t.final_path.empty())) {
-    show_status(download_status_failed(t.name), 0, false);
-  }
+  // Refused before it asked for a destination: nothing to say or remove.
+  if (t.book) show(t.book->failed(by_user), t.book->partial_path());
 }
 
 void Downloads::on_finished(Transfer& t) {
   if (t.done) return;
-  if (!t.failed && !t.partial_path.empty()) {
-    const auto saved = save_finished_download(t.partial_path, t.final_path, t.replace, move_file);
-    if (!saved) {
-      ::unlink(t.partial_path.c_str());
-      show_status(download_status_unsaved(t.name), 0, false);
-    } else {
-      show_status(download_status_saved(*saved), 1, false);
-    }
-  }
+  if (t.book) show(t.book->finished(move_file), t.book->partial_path());
   end(t);
+}
+
+void Downloads::show(const DownloadTransfer::Step& step, const std::filesystem::path& partial) {
+  if (step.remove_partial) remove_partial(partial);
+  if (step.status) show_status(*step.status, step.fraction, step.busy);
 }
 
 void Downloads::end(Transfer& t) {

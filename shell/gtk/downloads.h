@@ -10,11 +10,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../src/download_gate.h"
+#include "../src/download_transfer.h"
 
 namespace shell::gtk {
 
@@ -43,6 +45,8 @@ class Downloads {
   void on_failed(Transfer& t, GError* error);
   void on_finished(Transfer& t);
   void end(Transfer& t);
+  // What the transfer's book says to do (download_transfer.h).
+  void show(const DownloadTransfer::Step& step, const std::filesystem::path& partial = {});
   void show_status(const std::string& text, double fraction, bool busy);
   void hide_status_later();
 
