@@ -7,7 +7,6 @@
 
 #include <WebView2.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
