@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_backend_host.h"
+#include "support/scripted_window.h"
 
 namespace shell {
 namespace {
 
 using nlohmann::json;
 using testing::FakeBackendHost;
-using testing::NavigationRecorder;
+using testing_windows::ScriptedWindow;
 
 TEST(BridgeRequest, OnlyAWellFormedRequestFromTheCommittedPageReachesTheCommand) {
   struct Case {
@@ -67,7 +68,7 @@ TEST(BridgeRequest, OnlyAWellFormedRequestFromTheCommittedPageReachesTheCommand)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeBackendHost host;
-    auto window = std::make_shared<NavigationRecorder>();
+    auto window = std::make_shared<ScriptedWindow>("main");
     Result<json> answer = answer_bridge_request(host, window, c.message, c.sender, c.committed);
     if (c.error != nullptr) {
       ASSERT_FALSE(answer);
@@ -90,7 +91,7 @@ TEST(BridgeRequest, TheCommandsRefusalIsThePagesError) {
   host.answer = [](const FakeBackendHost::BridgeCall& call) -> Result<json> {
     return Error{"command " + call.command + " not allowed"};
   };
-  auto window = std::make_shared<NavigationRecorder>();
+  auto window = std::make_shared<ScriptedWindow>("main");
   Result<json> answer =
       answer_bridge_request(host, window, {{"cmd", "window:close"}}, "https://app.example.com",
                             "https://app.example.com/");

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_backend_host.h"
+#include "support/scripted_window.h"
 
 namespace shell {
 namespace {
 
 using testing::FakeBackendHost;
-using testing::NavigationRecorder;
+using testing_windows::ScriptedWindow;
 
 Url url(const char* text) { return *parse_url(text); }
 
@@ -20,23 +21,23 @@ TEST(NavigateLater, LoadsOnceTheEngineEventHasReturnedOnlyWhileTheWindowIsThere)
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"still open", false, false, {"https://app.example.com/offline?retry=1"}},
+      {"still open", false, false, {"navigate https://app.example.com/offline?retry=1"}},
       {"closed meanwhile", true, false, {}},
       {"released meanwhile", false, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeBackendHost host;
-    auto window = std::make_shared<NavigationRecorder>();
-    std::weak_ptr<NavigationRecorder> watched = window;
+    auto window = std::make_shared<ScriptedWindow>("main");
+    std::weak_ptr<ScriptedWindow> watched = window;
     navigate_later(host, window, url("https://app.example.com/offline?retry=1"));
-    EXPECT_TRUE(window->navigations.empty());  // not from inside the event
+    EXPECT_TRUE(window->calls.empty());  // not from inside the event
     if (c.window_closed) window->gone = true;
     if (c.window_released) window.reset();
     host.run_posted();
     EXPECT_EQ(watched.expired(), c.window_released);
     if (auto w = watched.lock())
-      EXPECT_EQ(w->navigations, c.expected);
+      EXPECT_EQ(w->calls, c.expected);
     else
       EXPECT_TRUE(c.expected.empty());
   }

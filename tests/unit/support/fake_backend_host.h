@@ -52,45 +52,4 @@ class FakeBackendHost final : public BackendHost {
   }
 };
 
-// A window that records the navigations asked of it; nothing else of it is used.
-class NavigationRecorder final : public WindowImpl {
- public:
-  std::vector<std::string> navigations;
-  bool gone = false;
-
-  const std::string& label() const override { return label_; }
-  bool alive() const override { return !gone; }
-  Result<void> navigate(const Url& url) override {
-    navigations.emplace_back(url.get_href());
-    return ok();
-  }
-  Result<void> unminimize() override { return ok(); }
-  Result<void> minimize() override { return ok(); }
-  Result<void> set_focus() override { return ok(); }
-  Result<void> maximize() override { return ok(); }
-  Result<void> unmaximize() override { return ok(); }
-  Result<void> show() override { return ok(); }
-  Result<void> hide() override { return ok(); }
-  Result<void> close() override { return ok(); }
-  Result<void> set_fullscreen(bool) override { return ok(); }
-  Result<void> set_decorations(bool) override { return ok(); }
-  Result<void> set_inner_size(LogicalSize) override { return ok(); }
-  Result<void> set_position(LogicalPosition) override { return ok(); }
-  Result<void> set_title(const std::string&) override { return ok(); }
-  Result<void> add_init_script(const std::string&) override { return ok(); }
-  Result<WindowGeometry> geometry() const override { return WindowGeometry{}; }
-  Result<std::string> current_url() const override { return std::string(); }
-  std::string title() const override { return {}; }
-  std::vector<Rect> monitors() const override { return {}; }
-  std::optional<LogicalSize> min_inner_size() const override { return std::nullopt; }
-  void on_event(std::function<void(const WindowEvent&)>) override {}
-  Result<void> open(const Url&) override { return ok(); }
-  void run_bridge_script(const std::string&) override {}
-  void add_page_listener(ListenerId) override {}
-  bool take_page_listener(ListenerId) override { return false; }
-
- private:
-  std::string label_ = "main";
-};
-
 }  // namespace shell::testing
