@@ -5,14 +5,14 @@
 // - iframe navigations: nobody (they raise FrameNavigationStarting, which we do not subscribe to);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
-// - permission requests: refused (the program grants none);
+// - permission requests: as PermissionAnswers decides (no prompt here yet: a question is refused);
 // - the engine's processes failing: process_faults.cpp;
 // - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 // A page's listeners end when the next document starts loading (ContentLoading, before any of
 // its scripts run), not when its load completes: the new page's scripts may listen while it
 // loads, and an error page of the server (4xx/5xx) is a new document too.
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/external_open_target.h"
 #include "open_external.h"
 #include "user_activation.h"
@@ -37,6 +37,23 @@ void note_if_user_initiated(Args* args) {
 
 std::string uri_of(LPWSTR uri) { return to_utf8(take_co_string(uri)); }
 
+PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS:
+      return PagePermission::notifications;
+    case COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION:
+      return PagePermission::geolocation;
+    case COREWEBVIEW2_PERMISSION_KIND_CAMERA:
+      return PagePermission::camera;
+    case COREWEBVIEW2_PERMISSION_KIND_MICROPHONE:
+      return PagePermission::microphone;
+    case COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ:
+      return PagePermission::clipboard_read;
+    default:
+      return PagePermission::other;  // sensors, and what later engines add
+  }
+}
+
 }  // namespace
 
 void WebView2Window::connect_navigation_events() {
@@ -55,7 +72,7 @@ void WebView2Window::connect_navigation_events() {
           [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) -> HRESULT {
             // A new document (the server's, or the engine's error page) replaces the last one
             // before any of its scripts run.
-            end_page_listeners();
+            core_.events.end_page_listeners();
             page_ran_ = true;
             return S_OK;
           })
@@ -87,11 +104,23 @@ void WebView2Window::connect_navigation_events() {
   view_->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler>(
           IID_ICoreWebView2PermissionRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) -> HRESULT {
-            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+          [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return on_permission_requested(args);
           })
           .get(),
       &token);
+}
+
+HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args) {
+  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+  (void)args->get_PermissionKind(&kind);
+  // The main frame's page decides, as on every backend.
+  const Result<std::string> page = current_url();
+  const PermissionVerdict verdict =
+      core_.permissions.verdict(permission_of(kind), page ? page.value() : std::string());
+  // This backend has no prompt yet: a question is refused this time, and asked again next time.
+  return args->put_State(verdict == PermissionVerdict::allow ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                                             : COREWEBVIEW2_PERMISSION_STATE_DENY);
 }
 
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
@@ -102,7 +131,7 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   (void)args->get_IsRedirected(&redirect);
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {
-    gate_.load_started();
+    core_.gate.load_started();
     page_responded();
     // The program's own navigation (navigate(), a reload) is no gesture of the user's. The
     // first navigation to start after it is taken as it whatever its URL (the engine may spell
@@ -111,7 +140,7 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
     own_start_.reset();
     if (!own) note_if_user_initiated(args);
   }
-  if (!gate_.check(uri)) return args->put_Cancel(TRUE);
+  if (!core_.gate.check(uri)) return args->put_Cancel(TRUE);
   (void)args->get_NavigationId(&navigation_id_);
   navigation_uri_ = uri;
   return S_OK;
@@ -123,11 +152,10 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
   // the view stays on its document (whose listeners ContentLoading would have ended otherwise).
   if (success) {
-    if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
-      last_document_ = shown.value();
-    }
+    if (Result<std::string> shown = current_url(); shown)
+      core_.faults.document_shown(shown.value());
   }
-  gate_.load_ended();
+  core_.gate.load_ended();
   UINT64 id = 0;
   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   if (!success && SUCCEEDED(args->get_NavigationId(&id)) && id == navigation_id_ &&
