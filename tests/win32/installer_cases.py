@@ -23,8 +23,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import client_prefix  # noqa: E402
 from client_cases import Engine, shared_display, wine_user  # noqa: E402
-from wine_cases import (CaseFailed, Wine, expect, read_text, reg_query, run_case,  # noqa: E402
-                        wait_for, windows_path)
+from wine_cases import (Wine, expect, read_text, run_case, wait_for,  # noqa: E402
+                        windows_path)
 
 PRODUCT = "Talvern Funded"
 IDENTIFIER = "com.talvernfunded.terminal"
@@ -102,7 +102,7 @@ class Machine:
     def registered_uninstall(self, which="QuietUninstallString", extra=""):
         """Runs the uninstall command exactly as registered (a batch file keeps its command line
         as it is: `_?=` must reach the uninstaller unquoted) and gives its exit code."""
-        command = reg_query(self.wine, UNINSTALL_KEY)[UNINSTALL_KEY][which][1]
+        command = self.query(UNINSTALL_KEY)[UNINSTALL_KEY][which][1]
         if extra:
             # Options go before `_?=`, which must be the last one.
             path_and_options, at = command.split(" _?=", 1)
@@ -119,16 +119,36 @@ class Machine:
         say(f"{name} ({command}): exit {rc} after {time.monotonic() - began:.1f} s")
         return rc
 
+    def query(self, key, missing_ok=False):
+        """`reg query <key> /s` as {key: {value name: (type, data)}} (None for a key that is not
+        there, when missing_ok). Under a full test run Wine has been seen failing to start
+        reg.exe itself ("Application could not be started"): that start, and only that, is tried
+        again."""
+        for attempt in range(3):
+            p = self.wine.start("reg", ["query", key, "/s"], name="reg-query")
+            rc = self.wine.wait(p, 30)
+            out = self.wine.output(p)
+            if rc == 0 or b"could not be started" not in out:
+                break
+            say(f"Wine could not start reg.exe (attempt {attempt + 1}); again")
+        if rc != 0 and missing_ok:
+            return None
+        expect(rc == 0, f"reg query {key}: exit {rc}")
+        return parse_reg_query(out.decode("utf-8"))
+
     def reg(self, *args):
-        rc = self.wine.run("reg", list(args), seconds=30, name="reg")
+        for attempt in range(3):
+            p = self.wine.start("reg", list(args), name="reg")
+            rc = self.wine.wait(p, 30)
+            if rc == 0 or b"could not be started" not in self.wine.output(p):
+                break
+            say(f"Wine could not start reg.exe (attempt {attempt + 1}); again")
         expect(rc == 0, f"reg {' '.join(args)}: exit {rc}")
 
     def key(self, key):
-        """The key's values, {} when there is none."""
-        p = self.wine.start("reg", ["query", key], name="reg-query")
-        if self.wine.wait(p, 30) != 0:
-            return None
-        return reg_query(self.wine, key).get(key, {})
+        """The key's values; None when there is no such key."""
+        tree = self.query(key, missing_ok=True)
+        return None if tree is None else tree.get(key, {})
 
     def flush_registry(self):
         """Stops the wineserver, which writes the registry files (user.reg) to disk."""
@@ -141,6 +161,22 @@ class Machine:
     def files(self):
         root = self.wine.prefix / "drive_c"
         return {str(p.relative_to(root)) for p in root.rglob("*")}
+
+
+def parse_reg_query(text):
+    """`reg query /s` output as {key: {value name: (type, data)}}, as wine_cases.reg_query."""
+    tree, current = {}, None
+    for line in text.replace("\r", "").split("\n"):
+        if not line.strip():
+            continue
+        if not line.startswith(" "):
+            current = tree.setdefault(line.strip(), {})
+            continue
+        parts = line.strip().split("    ")
+        name, kind = parts[0], parts[1]
+        data = line.split(kind + "    ", 1)[1] if kind + "    " in line else ""
+        current[name] = (kind, data)
+    return tree
 
 
 def files_built(opts):
@@ -218,7 +254,7 @@ def check_installed(m: Machine, opts, version=VERSION, files=None):
         expect((m.install_dir / name).read_bytes() == source.read_bytes(),
                f"{name} differs from the build's {source}")
 
-    scheme = {k: reg_query(m.wine, SCHEME_KEY).get(k) for k in
+    scheme = {k: m.query(SCHEME_KEY).get(k) for k in
               (SCHEME_KEY, SCHEME_KEY + "\\shell\\open\\command")}
     expect(scheme == {
         SCHEME_KEY: {"(Default)": ("REG_SZ", f"URL:{IDENTIFIER} protocol"),
@@ -295,11 +331,11 @@ def case_silent_install(m: Machine, opts):
 
     # The client registers the scheme itself once it starts, with the same code as
     # win32_checks' `register` (which names print_args.exe): the same keys as Setup's.
-    setup_wrote = reg_query(m.wine, SCHEME_KEY)
+    setup_wrote = m.query(SCHEME_KEY)
     m.reg("delete", SCHEME_KEY, "/f")
     rc = m.wine.run("win32_checks.exe", ["register", IDENTIFIER, "talvernfunded"])
     expect(rc == 0, f"register: exit {rc}")
-    client_writes = json.loads(json.dumps(reg_query(m.wine, SCHEME_KEY)).replace(
+    client_writes = json.loads(json.dumps(m.query(SCHEME_KEY)).replace(
         json.dumps(windows_path(m.wine.bin / "print_args.exe"))[1:-1],
         json.dumps(m.win_exe)[1:-1]))
     expect(client_writes == json.loads(json.dumps(setup_wrote)),
@@ -412,7 +448,7 @@ def case_update(m: Machine, opts):
     expect(m.wine.wait(probe, 10) == 0, "the older client did not end by itself")
     check_installed(m, opts)
     expect(user_files_kept(m), "the user's files changed")
-    subkeys = reg_query(m.wine, UNINSTALL_KEY.rsplit("\\", 1)[0])
+    subkeys = m.query(UNINSTALL_KEY.rsplit("\\", 1)[0])
     ours = [k for k in subkeys if nothing_of_ours_in(k) or IDENTIFIER in k]
     expect(ours == [UNINSTALL_KEY], f"uninstall entries {ours!r}")
 
