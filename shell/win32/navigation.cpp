@@ -5,7 +5,6 @@
 // - iframe navigations: nobody (they raise FrameNavigationStarting, which we do not subscribe to);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
-// - permission requests: refused (the program grants none);
 // - a render process that died or hung: reloaded, at most once a minute, else the stopped-page
 //   panel with a reload button (stopped_page_panel.h); the browser process that died:
 //   a new environment and controller in the same window, showing the last document again;
@@ -70,14 +69,6 @@ void WebView2Window::connect_navigation_events() {
                                })
                                .get(),
                            &token);
-  view_->add_PermissionRequested(
-      make_handler<ICoreWebView2PermissionRequestedEventHandler>(
-          IID_ICoreWebView2PermissionRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) -> HRESULT {
-            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
-          })
-          .get(),
-      &token);
 }
 
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
@@ -91,8 +82,13 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
     gate_.load_started();
     note_if_user_initiated(args);
   }
-  if (!gate_.check(uri)) return args->put_Cancel(TRUE);
-  (void)args->get_NavigationId(&navigation_id_);
+  UINT64 id = 0;
+  (void)args->get_NavigationId(&id);
+  BOOL user = FALSE;
+  const bool allowed = gate_.check(uri);
+  note_main_frame_navigation(id, uri, allowed, SUCCEEDED(args->get_IsUserInitiated(&user)) && user);
+  if (!allowed) return args->put_Cancel(TRUE);
+  navigation_id_ = id;
   navigation_uri_ = uri;
   return S_OK;
 }

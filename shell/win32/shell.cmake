@@ -16,13 +16,25 @@ add_library(orvane_shell STATIC
   ${_win}/session_end.cpp
   ${_win}/offline_page.cpp
   ${_win}/web_error_status.cpp
-  ${_win}/stopped_page_panel.cpp)
+  ${_win}/stopped_page_panel.cpp
+  # Behaviours that follow the Linux client's, one file each.
+  ${_win}/downloads.cpp
+  ${_win}/download_provenance.cpp
+  ${_win}/authentication.cpp
+  ${_win}/proxy_settings.cpp
+  ${_win}/permissions.cpp
+  ${_win}/keys.cpp
+  ${_win}/virtual_key.cpp
+  ${_win}/context_menu.cpp
+  ${_win}/page_fullscreen.cpp
+  ${_win}/newer_interface.cpp)
 add_library(orvane::shell ALIAS orvane_shell)
 target_include_directories(orvane_shell PRIVATE "${_core}")
 target_link_libraries(orvane_shell
   PUBLIC orvane::shell_interface orvane::user_dirs orvane::open_external orvane::ada
          nlohmann_json::nlohmann_json
   PRIVATE orvane::brotlidec orvane::webview2_headers orvane::window_state_win32 orvane::win32_base user32 gdi32 ole32 shlwapi)
+target_link_libraries(orvane_shell PRIVATE comctl32 comdlg32 winhttp)
 orvane_warnings(orvane_shell)
 
 # The Windows program: GUI subsystem, the resources (icon group 32512, version information, the

@@ -105,7 +105,8 @@ WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
       normal_size_(options.inner_size),
       want_visible_(options.visible),
       focus_on_open_(options.focused),
-      maximize_on_open_(options.maximized) {}
+      maximize_on_open_(options.maximized),
+      own_origin_(options.own_origin) {}
 
 WebView2Window::~WebView2Window() {
   end_page_listeners();
@@ -185,12 +186,18 @@ void WebView2Window::configure_web_view() {
     // Pages reach the program only through the bridge's messages.
     settings->put_AreHostObjectsAllowed(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_AreDevToolsEnabled(developer_tools_enabled() ? TRUE : FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
   }
   serve_builtin_content(environment_.get());
   connect_navigation_events();
   install_bridge();
+  connect_downloads();
+  connect_authentication();
+  connect_permissions();
+  connect_keys(settings.get());
+  connect_context_menu();
+  connect_page_fullscreen();
   for (const std::string& script : init_scripts_) (void)add_document_script(script);
 }
 
@@ -251,6 +258,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fit_controller();
       if (stopped_panel_) stopped_panel_->fit();
+      if (downloads_) downloads_->fit();
       if (wp == SIZE_RESTORED) remember_normal_bounds();
       emit(WindowEventKind::resized);
       emit(WindowEventKind::state_changed);
@@ -433,6 +441,7 @@ void WebView2Window::close_now() {
 }
 
 Result<void> WebView2Window::set_fullscreen(bool on) {
+  if (!on) page_fullscreen_ = false;
   if (on == before_fullscreen_.has_value()) return ok();
   if (on) {
     WINDOWPLACEMENT placement{};
@@ -534,6 +543,8 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   g.maximized = opened_ ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();
+  g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
+  if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
   g.visible = opened_ ? ::IsWindowVisible(hwnd_) != FALSE : want_visible_;
   g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
   return g;

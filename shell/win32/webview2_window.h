@@ -8,15 +8,21 @@
 #include <WebView2.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../src/crash_recovery.h"
+#include "../src/key_actions.h"
 #include "../src/main_frame_gate.h"
+#include "../src/page_permissions.h"
 #include "../src/window_impl.h"
 #include "com.h"
+#include "download_provenance.h"
+#include "downloads.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
@@ -105,6 +111,33 @@ class WebView2Window final : public WindowImpl,
   // builtin_host.cpp
   void serve_builtin_content(ICoreWebView2Environment* environment);
 
+  // downloads.cpp: only with ICoreWebView2_4. The main frame's navigations feed the provenance.
+  void connect_downloads();
+  void note_main_frame_navigation(std::uint64_t id, const std::string& uri, bool allowed,
+                                  bool user_initiated);
+  void on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+  // authentication.cpp: only with ICoreWebView2_10.
+  void connect_authentication();
+  HRESULT on_basic_authentication(ICoreWebView2BasicAuthenticationRequestedEventArgs* args);
+  // permissions.cpp
+  void connect_permissions();
+  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
+  void ask_for_notifications(const std::string& origin);
+  // keys.cpp
+  void connect_keys(ICoreWebView2Settings* settings);
+  HRESULT on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
+  void run_key_action(KeyAction action);
+  void apply_remembered_zoom();
+  void set_zoom(double level);
+  // context_menu.cpp: only with ICoreWebView2_11.
+  static bool developer_tools_enabled();
+  void connect_context_menu();
+  HRESULT on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* args);
+  void edit_context_menu(ICoreWebView2ContextMenuItemCollection* items, const std::string& link);
+  ComPtr<ICoreWebView2ContextMenuItem> link_item(const std::string& link);
+  // page_fullscreen.cpp
+  void connect_page_fullscreen();
+
   AppState& state_;
   WebView2Backend* backend_ = nullptr;
   std::string label_;
@@ -141,6 +174,21 @@ class WebView2Window final : public WindowImpl,
   // Made the first time the page stops; the page it showed, for its reload button.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
   std::string stopped_uri_;
+  OwnOriginHook own_origin_;
+  DownloadProvenance provenance_;
+  std::unique_ptr<Downloads> downloads_;
+  // Remembered permission answers, and the notification requests waiting for the prompt.
+  std::optional<std::filesystem::path> permissions_file_;
+  RememberedAnswers remembered_;
+  struct PendingPermission {
+    ComPtr<ICoreWebView2PermissionRequestedEventArgs> args;
+    ComPtr<ICoreWebView2Deferral> deferral;
+  };
+  std::vector<PendingPermission> pending_permissions_;
+  std::optional<std::filesystem::path> zoom_file_;
+  // The page's full screen, not the user's, and whether the window was maximized before it.
+  bool page_fullscreen_ = false;
+  bool maximized_before_page_fullscreen_ = false;
 };
 
 }  // namespace shell::win32

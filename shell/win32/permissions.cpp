@@ -1,0 +1,151 @@
+// Page permission requests (PermissionRequested): the window's own pages may show notifications
+// once the user said so in a native prompt (the answer remembered per origin, in the same file
+// and form as on Linux); every other kind and origin is refused without asking. Granted
+// notifications are shown by the runtime's own notification UI under the process's identity.
+// Which request gets what: page_permissions.h.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "../src/app_state.h"
+#include "../src/main_context.h"
+#include "../src/page_permissions.h"
+#include "../src/settings_file.h"
+#include "../src/web_urls.h"
+#include "webview2_window.h"
+#include "win32/utf16.h"
+
+namespace shell::win32 {
+namespace {
+
+constexpr int kAllow = 100;
+constexpr int kBlock = 101;
+
+PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS:
+      return PagePermission::notifications;
+    case COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION:
+      return PagePermission::geolocation;
+    case COREWEBVIEW2_PERMISSION_KIND_CAMERA:
+      return PagePermission::camera;
+    case COREWEBVIEW2_PERMISSION_KIND_MICROPHONE:
+      return PagePermission::microphone;
+    case COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ:
+      return PagePermission::clipboard_read;
+    default:  // sensors, downloads, files, autoplay, fonts, MIDI, windows, what comes later
+      return PagePermission::other;
+  }
+}
+
+}  // namespace
+
+void WebView2Window::connect_permissions() {
+  permissions_file_ = settings_file_path(state_.config.identifier, permissions_file_name);
+  if (permissions_file_) {
+    if (auto text = read_settings_file(*permissions_file_)) {
+      remembered_ = parse_permissions_file(*text);
+    }
+  }
+  EventRegistrationToken token{};
+  view_->add_PermissionRequested(
+      make_handler<ICoreWebView2PermissionRequestedEventHandler>(
+          IID_ICoreWebView2PermissionRequestedEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return on_permission_requested(args);
+          })
+          .get(),
+      &token);
+}
+
+HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args) {
+  // The answer is ours, not the runtime's profile's: the file is the one record of it.
+  if (auto args3 = ComPtr<ICoreWebView2PermissionRequestedEventArgs>(args)
+                       .query<ICoreWebView2PermissionRequestedEventArgs3>(
+                           IID_ICoreWebView2PermissionRequestedEventArgs3)) {
+    args3->put_SavesInProfile(FALSE);
+  }
+  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+  (void)args->get_PermissionKind(&kind);
+  // IDL: Uri is "the origin of the web content that requests the permission", the requesting
+  // frame's own, so an iframe speaks for itself here (WebKitGTK names none).
+  LPWSTR raw = nullptr;
+  const std::string uri = SUCCEEDED(args->get_Uri(&raw)) ? to_utf8(take_co_string(raw)) : "";
+  const auto url = parse_url(uri);
+  const bool own = url && own_origin_ && own_origin_(*url);
+  const std::string origin = url ? origin_of(*url) : std::string();
+  std::optional<bool> remembered;
+  if (auto it = remembered_.find(origin); it != remembered_.end()) remembered = it->second;
+  switch (decide_permission(permission_of(kind), own, remembered)) {
+    case PermissionVerdict::allow:
+      return args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+    case PermissionVerdict::deny:
+      return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+    case PermissionVerdict::ask:
+      break;
+  }
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(deferral.put())) || !deferral) {
+    return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+  }
+  PendingPermission pending{ComPtr(args), deferral};
+  const bool asking = !pending_permissions_.empty();
+  pending_permissions_.push_back(std::move(pending));
+  if (asking) return S_OK;  // answered with the prompt that is already up
+  // The prompt runs a loop of its own: not inside the engine's event.
+  std::weak_ptr<WebView2Window> weak = weak_from_this();
+  post_to_default_context([weak, origin] {
+    if (auto self = weak.lock(); self && self->alive()) self->ask_for_notifications(origin);
+  });
+  return S_OK;
+}
+
+void WebView2Window::ask_for_notifications(const std::string& origin) {
+  auto url = parse_url(origin);
+  const std::wstring host = to_utf16(url ? std::string(url->get_hostname()) : origin);
+  const std::wstring product = to_utf16(title_);
+  const std::wstring question = L"Allow notifications from " + host + L"?";
+  const std::wstring detail =
+      product +
+      L" can then show alerts on your desktop, also while the window is in the "
+      L"background.";
+  const TASKDIALOG_BUTTON buttons[] = {{kAllow, L"Allow"}, {kBlock, L"Block"}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = hwnd_;
+  // Closed without an answer (Esc, the close button): refused this time, asked again next time.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = product.c_str();
+  config.pszMainIcon = TD_INFORMATION_ICON;
+  config.pszMainInstruction = question.c_str();
+  config.pszContent = detail.c_str();
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kBlock;
+  int pressed = IDCANCEL;
+  std::weak_ptr<WebView2Window> weak = weak_from_this();
+  if (FAILED(::TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) pressed = IDCANCEL;
+  if (weak.expired()) return;
+  const bool answered = pressed == kAllow || pressed == kBlock;
+  if (answered) {
+    remembered_.insert_or_assign(origin, pressed == kAllow);
+    if (permissions_file_) {
+      (void)write_settings_file(*permissions_file_, serialize_permissions_file(remembered_));
+    }
+  }
+  auto waiting = std::move(pending_permissions_);
+  pending_permissions_.clear();
+  for (PendingPermission& p : waiting) {
+    // Requests of the same origin get this answer; others were not asked about and are asked
+    // (or answered from the file) when they come again.
+    LPWSTR raw = nullptr;
+    const std::string uri = SUCCEEDED(p.args->get_Uri(&raw)) ? to_utf8(take_co_string(raw)) : "";
+    const auto from = parse_url(uri);
+    const bool same = from && origin_of(*from) == origin;
+    p.args->put_State(same && pressed == kAllow ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                                : COREWEBVIEW2_PERMISSION_STATE_DENY);
+    p.deferral->Complete();
+  }
+}
+
+}  // namespace shell::win32
