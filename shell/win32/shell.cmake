@@ -9,6 +9,8 @@ add_library(orvane_shell STATIC
   ${_win}/main_context.cpp
   ${_win}/webview2_loader.cpp
   ${_win}/webview2_backend.cpp
+  ${_win}/newer_interface.cpp
+  ${_win}/app_identity.cpp
   ${_win}/webview2_window.cpp
   ${_win}/navigation.cpp
   ${_win}/bridge.cpp
@@ -26,14 +28,14 @@ add_library(orvane_shell STATIC
   ${_win}/keys.cpp
   ${_win}/virtual_key.cpp
   ${_win}/context_menu.cpp
-  ${_win}/page_fullscreen.cpp
-  ${_win}/newer_interface.cpp)
+  ${_win}/page_fullscreen.cpp)
 add_library(orvane::shell ALIAS orvane_shell)
 target_include_directories(orvane_shell PRIVATE "${_core}")
 target_link_libraries(orvane_shell
   PUBLIC orvane::shell_interface orvane::user_dirs orvane::open_external orvane::ada
          nlohmann_json::nlohmann_json
-  PRIVATE orvane::brotlidec orvane::webview2_headers orvane::window_state_win32 orvane::win32_base user32 gdi32 ole32 shlwapi)
+  PRIVATE orvane::brotlidec orvane::webview2_headers orvane::window_state_win32 orvane::win32_base user32 gdi32 ole32 shell32 shlwapi dwmapi)
+# The save dialog, the task dialogs and the download bar's progress bar; the user's proxy settings.
 target_link_libraries(orvane_shell PRIVATE comctl32 comdlg32 winhttp)
 orvane_warnings(orvane_shell)
 

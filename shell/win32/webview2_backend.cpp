@@ -5,14 +5,17 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdio>
+
 #include "../src/app_state.h"
 #include "../src/main_context.h"
-#include "user_dirs.h"
-#include "win32/known_folder.h"
+#include "app_identity.h"
 #include "main_queue.h"
-#include "win32/utf16.h"
+#include "user_dirs.h"
 #include "webview2_loader.h"
 #include "webview2_window.h"
+#include "win32/known_folder.h"
+#include "win32/utf16.h"
 
 namespace shell {
 namespace {
@@ -40,6 +43,10 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
   com_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   if (!start_main_queue()) return Error{"cannot create the main thread's message window"};
   state_ = &state;
+  if (!set_app_user_model_id(state.config.identifier)) {
+    std::fprintf(stderr, "the AppUserModelID could not be set to \"%s\"\n",
+                 state.config.identifier.c_str());
+  }
 
   // Site data under the local application-data folder, in the application's own folder.
   const std::string& id =

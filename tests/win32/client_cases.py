@@ -75,6 +75,8 @@ class Engine:
             "ORVANE_FAKE_WEBVIEW2_RECORD": windows_path(self.record),
             # The default handler of http, https, mailto and tel is print_args.exe.
             "ORVANE_ARGS_RECORD_DIR": windows_path(self.launches),
+            # Wine's notes on the system calls that it only acknowledges (the AppUserModelID).
+            "WINEDEBUG": "-all,fixme+shcore",
         }
 
     def start(self, args=(), name=None):
@@ -205,6 +207,11 @@ def case_navigation(wine: Wine, opts):
     env = e.events("create_environment")[0]
     expect(env["user_data_folder"].endswith(f"\\AppData\\Local\\{IDENTIFIER}\\EBWebView"),
            f"user data folder {env['user_data_folder']!r}")
+    # Set before the engine starts, so every window and notification carries it. Wine keeps no
+    # such ID (its call is a stub that answers S_OK): its own trace of the call shows the value.
+    err = (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+    expect(f'SetCurrentProcessExplicitAppUserModelID L"{IDENTIFIER}"' in err,
+           f"no AppUserModelID set in Wine's trace: {err[-800:]!r}")
     settings = {r["name"]: r["value"] for r in e.events("setting")}
     expect(settings.get("AreHostObjectsAllowed") is False, f"settings {settings!r}")
     expect(e.events("resource_filter")[0]["uri"] == "http://app.localhost/*", "resource filter")
