@@ -13,6 +13,7 @@ add_library(orvane_shell STATIC
   ${_win}/app_identity.cpp
   ${_win}/webview2_window.cpp
   ${_win}/navigation.cpp
+  ${_win}/process_faults.cpp
   ${_win}/bridge.cpp
   ${_win}/builtin_host.cpp
   ${_win}/session_end.cpp

@@ -67,9 +67,11 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
   return ok();
 }
 
-ICoreWebView2Environment* WebView2Backend::restart_environment() {
+ICoreWebView2Environment* WebView2Backend::restart_environment(ICoreWebView2Environment* ended) {
+  if (environment_ && environment_.get() != ended) return environment_.get();
   EnvironmentError error;
   environment_ = create_environment(data_folder_, error);
+  if (!environment_) std::fprintf(stderr, "%s\n", error.message.c_str());
   return environment_.get();
 }
 

@@ -147,7 +147,9 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   if (options.fullscreen) (void)set_fullscreen(true);
   backend_ = &backend;
   environment_ = ComPtr(backend.environment());
-  return create_controller(backend.environment());
+  Result<void> created = create_controller(backend.environment());
+  if (created) subscribe_browser_exit();
+  return created;
 }
 
 Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environment) {
@@ -206,6 +208,21 @@ double WebView2Window::scale() const {
   return dpi == 0 ? 1.0 : dpi / 96.0;
 }
 
+bool WebView2Window::web_view_should_show() const {
+  return hwnd_ != nullptr && !::IsIconic(hwnd_) && !(stopped_panel_ && stopped_panel_->shown());
+}
+
+void WebView2Window::show_web_view_as_due() {
+  // The IDL (IsVisible): "developers should set the `IsVisible` property of the WebView to
+  // `FALSE` when the app window is minimized and back to `TRUE` when the app window is restored"
+  // (WM_SIZE's SIZE_MINIMIZED and SIZE_RESTORED).
+  if (!controller_) return;
+  const BOOL want = web_view_should_show() ? TRUE : FALSE;
+  BOOL now = TRUE;
+  if (SUCCEEDED(controller_->get_IsVisible(&now)) && now == want) return;
+  controller_->put_IsVisible(want);
+}
+
 void WebView2Window::fit_controller() {
   if (!controller_) return;
   RECT client{};
@@ -257,6 +274,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       fit_controller();
+      show_web_view_as_due();
       if (stopped_panel_) stopped_panel_->fit();
       if (downloads_) downloads_->fit();
       if (wp == SIZE_RESTORED) remember_normal_bounds();
@@ -287,6 +305,9 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
       if (wp != FALSE) end_session(state_);
       return 0;
+    case WM_TIMER:
+      if (on_fault_timer(static_cast<UINT_PTR>(wp))) return 0;
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_CLOSE:
       emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
@@ -373,9 +394,14 @@ Result<void> WebView2Window::navigate(const Url& url) {
   Url target = to_builtin_host_url(url);
   if (!gate_.begin_own_load(target))
     return Error{"navigation refused: " + std::string(url.get_href())};
-  const std::wstring href = to_utf16(target.get_href());
-  HRESULT hr = view_->Navigate(href.c_str());
-  if (FAILED(hr)) return Error{"cannot navigate: " + system_error_text(hr)};
+  const std::string href(target.get_href());
+  own_start_ = href;
+  HRESULT hr = view_->Navigate(to_utf16(href).c_str());
+  if (FAILED(hr)) {
+    own_start_.reset();
+    return Error{"cannot navigate: " + system_error_text(hr)};
+  }
+  watch_navigation(href);
   return ok();
 }
 

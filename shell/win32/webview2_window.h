@@ -18,6 +18,7 @@
 #include "../src/crash_recovery.h"
 #include "../src/key_actions.h"
 #include "../src/main_frame_gate.h"
+#include "../src/navigation_watch.h"
 #include "../src/page_permissions.h"
 #include "../src/window_impl.h"
 #include "com.h"
@@ -81,8 +82,11 @@ class WebView2Window final : public WindowImpl,
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
   Result<void> create_controller(ICoreWebView2Environment* environment);
-  void restart_engine();
   void configure_web_view();
+  // Whether the web view should be visible now: not while the window is minimized (the engine
+  // then stops rendering it) nor under the stopped-page panel.
+  bool web_view_should_show() const;
+  void show_web_view_as_due();
   Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;
@@ -96,7 +100,22 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+
+  // process_faults.cpp
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+  // The page stopped (its process ended or hangs): a reload while that is rare, else the panel.
+  void page_failed();
+  // The page's process took a navigation: it runs.
+  void page_responded();
+  void watch_navigation(const std::string& href);
+  void arm_navigation_watch();
+  void on_navigation_overdue();
+  void browser_process_exited();
+  void subscribe_browser_exit();
+  void begin_engine_restart();
+  void try_engine_restart();
+  // WM_TIMER of the fault handling; false for other timers.
+  bool on_fault_timer(UINT_PTR id);
 
   // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
   bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
@@ -169,8 +188,20 @@ class WebView2Window final : public WindowImpl,
   bool maximize_on_open_ = false;
   // The last document the main frame showed, to show again after an engine restart.
   std::string last_document_;
-  bool restarting_ = false;
   CrashRecovery crash_recovery_;
+  NavigationWatch watch_;
+  // The next main-frame navigation to start is the program's own: its URL, or empty for a
+  // reload (any URL).
+  std::optional<std::string> own_start_;
+  // One hang, one outcome: set when a hang was acted on, until the page takes a navigation.
+  bool hang_handled_ = false;
+  bool engine_reports_hung_ = false;
+  // The browser process ended: a new engine is due (after the folder's release, when the
+  // runtime reports it), tried a bounded number of times.
+  bool restart_pending_ = false;
+  bool waiting_for_release_ = false;
+  bool subscribed_to_exit_ = false;
+  std::size_t restart_attempt_ = 0;
   // Made the first time the page stops; the page it showed, for its reload button.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
   std::string stopped_uri_;

@@ -77,6 +77,8 @@ class Engine:
             "ORVANE_ARGS_RECORD_DIR": windows_path(self.launches),
             # Wine's notes on the system calls that it only acknowledges (the AppUserModelID).
             "WINEDEBUG": "-all,fixme+shcore",
+            # "older": a runtime that has only the base interfaces.
+            "ORVANE_FAKE_WEBVIEW2_RUNTIME": opts.runtime,
         }
 
     def start(self, args=(), name=None):
@@ -443,11 +445,28 @@ def case_engine_failures(wine: Wine, opts):
            "no Reload button")
     expect(len(e.events("reload")) == 1, f"reloads {e.events('reload')!r}")
     visible = [r["value"] for r in e.events("controller_visible")]
-    expect(visible == [False, True, False], f"web view visibility {visible!r}")
+    # Hidden under the panel, shown after Reload, hidden again; the new engine's web view shown.
+    expect(visible == [False, True, False, True], f"web view visibility {visible!r}")
     expect(e.events("click")[0]["found"], "the Reload button was not there to click")
     expect(not panel_of(reports["reloaded"]), "the panel stayed after Reload")
 
-    expect(len(e.events("create_environment")) == 2, "no second environment")
+    # The engine closed the web view; the new environment came once the folder was free: after
+    # BrowserProcessExited where the runtime has it, else by trying again.
+    expect(e.events("controller_closed_by_engine"), "the engine did not close the web view")
+    envs = e.events("create_environment")
+    made = [r for r in envs if r["result"] == 0]
+    print(f"environments: {[hex(r['result']) for r in envs]}")
+    expect(len(made) == 2, f"environments made: {envs!r}")
+    exited = e.events("browser_process_exited")[0]
+    if opts.runtime == "current":
+        expect(exited["asked"] == 1 and len(envs) == 2 and made[1]["t"] >= exited["t"],
+               f"the new environment did not wait for the folder's release: {envs!r}")
+    else:
+        expect(exited["asked"] == 0 and len(envs) >= 3,
+               f"the engine was not tried again: {envs!r}")
+        err = (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+        expect("ICoreWebView2Environment5 is not available on this WebView2 Runtime" in err,
+               f"no line about the missing interface: {err!r}")
     expect(len(e.events("create_controller")) == 2, "no second controller")
     navigates = [n["uri"] for n in e.events("navigate")]
     expect(navigates == [START, START, START], f"navigations {navigates!r}")
@@ -578,11 +597,14 @@ def main():
     ap.add_argument("--client", required=True)
     ap.add_argument("--fake-dir", required=True)
     ap.add_argument("--page", required=True)
+    ap.add_argument("--runtime", choices=["current", "older"], default="current",
+                    help="the simulated runtime: every interface of the SDK, or the base ones")
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
     # Before ctest's deadline: where the case waits, instead of a silent kill.
     faulthandler.dump_traceback_later(170, exit=True)
-    wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
+    wine = Wine(a.state.resolve(), a.bin.resolve(),
+                a.case if a.runtime == "current" else f"{a.case}_older")
     return run_case(wine, lambda: CASES[a.case](wine, a))
 
 
