@@ -3,7 +3,10 @@
 // texts, its buttons, the file name it offers, its owner's title), optionally types a file name,
 // and presses the named button. The record (JSON, one object per dialog) is rewritten whole after
 // every step, so a reader never sees half of it.
-//   dialog_driver.exe <record> <seconds> "title=<t>;press=<button>[;file=<name>]"...
+//   dialog_driver.exe <record> <seconds>
+//   "title=<t>;press=<button>[;file=<name>][;same=1][;hold=<file>]"...
+// ("same=1": a dialog of an earlier step that is still open, such as a save dialog after its
+// overwrite question was answered No; "hold=<file>": press only once that file exists.)
 #include <windows.h>
 
 #include <cstdlib>
@@ -45,6 +48,8 @@ std::string without_ampersands(std::string s) {
 
 struct Step {
   std::string title, press, file;
+  bool same = false;  // the dialog of an earlier step, still open
+  std::string hold;   // a file to wait for before pressing (while the test looks at the dialog)
 };
 
 Step parse_step(const std::string& text) {
@@ -60,30 +65,12 @@ Step parse_step(const std::string& text) {
       if (key == "title") step.title = value;
       if (key == "press") step.press = value;
       if (key == "file") step.file = value;
+      if (key == "same") step.same = value == "1";
+      if (key == "hold") step.hold = value;
     }
     at = end + 1;
   }
   return step;
-}
-
-HWND find_dialog(const std::string& title, const std::set<HWND>& seen) {
-  struct Search {
-    const std::string& title;
-    const std::set<HWND>& seen;
-    HWND found = nullptr;
-  } search{title, seen};
-  ::EnumWindows(
-      [](HWND w, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (class_of(w) == "#32770" && ::IsWindowVisible(w) && text_of(w) == s->title &&
-            !s->seen.count(w)) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 // Every descendant: task dialogs keep their texts and buttons in a child window of their own.
@@ -95,6 +82,39 @@ void collect(HWND dialog, std::vector<HWND>& out) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&out));
+}
+
+HWND button_of(HWND dialog, const std::string& text) {
+  std::vector<HWND> children;
+  collect(dialog, children);
+  for (HWND c : children) {
+    if (::IsWindowVisible(c) && class_of(c) == "Button" && without_ampersands(text_of(c)) == text) {
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+// A visible dialog with the title and the button to press (one that is closing has none left).
+HWND find_dialog(const std::string& title, const std::string& press, const std::set<HWND>& seen) {
+  struct Search {
+    const std::string& title;
+    const std::string& press;
+    const std::set<HWND>& seen;
+    HWND found = nullptr;
+  } search{title, press, seen};
+  ::EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (class_of(w) == "#32770" && ::IsWindowVisible(w) && text_of(w) == s->title &&
+            !s->seen.count(w) && button_of(w, s->press) != nullptr) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 void write_record(const std::filesystem::path& record, const nlohmann::json& out) {
@@ -119,7 +139,7 @@ int main(int argc, char** argv) {
     const Step step = parse_step(argv[i]);
     HWND dialog = nullptr;
     for (int t = 0; t < seconds * 20 && dialog == nullptr; ++t) {
-      dialog = find_dialog(step.title, seen);
+      dialog = find_dialog(step.title, step.press, step.same ? std::set<HWND>{} : seen);
       if (dialog == nullptr) ::Sleep(50);
     }
     if (dialog == nullptr) {
@@ -150,16 +170,29 @@ int main(int argc, char** argv) {
                             {"press", step.press},
                             {"pressed", button != nullptr},
                             {"owner", owner != nullptr ? text_of(owner) : ""}};
-    HWND file = ::GetDlgItem(dialog, kFileCombo);
-    if (file == nullptr) file = ::GetDlgItem(dialog, kFileEdit);
+    HWND file = nullptr;
+    for (int id : {kFileEdit, kFileCombo}) {
+      HWND c = ::GetDlgItem(dialog, id);
+      if (file == nullptr && c != nullptr && ::IsWindowVisible(c)) file = c;
+    }
     if (file != nullptr) {
-      entry["offered"] = text_of(file);
+      // Another process's edit text: GetWindowText only reads captions there.
+      wchar_t name[1024] = L"";
+      DWORD_PTR got = 0;
+      ::SendMessageTimeoutW(file, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(name), SMTO_BLOCK,
+                            2000, &got);
+      entry["offered"] = to_utf8(std::wstring_view(name, got));
       if (!step.file.empty())
         ::SendMessageW(file, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to_utf16(step.file).c_str()));
     }
     out.push_back(entry);
     write_record(record, out);
     if (button == nullptr) return 1;
+    if (!step.hold.empty()) {
+      const std::filesystem::path go(to_utf16(step.hold));
+      std::error_code ec;
+      for (int t = 0; t < seconds * 20 && !std::filesystem::exists(go, ec); ++t) ::Sleep(50);
+    }
     // Posted: the dialog may open another one (the overwrite question) before it returns.
     ::PostMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
                    reinterpret_cast<LPARAM>(button));

@@ -35,8 +35,9 @@ class Response final : public Object<ICoreWebView2BasicAuthenticationResponseStu
   std::wstring user_, password_;
 };
 
-class Args final : public WithDeferral<Object<ICoreWebView2BasicAuthenticationRequestedEventArgsStub,
-                                               IID_ICoreWebView2BasicAuthenticationRequestedEventArgs>> {
+class Args final
+    : public WithDeferral<Object<ICoreWebView2BasicAuthenticationRequestedEventArgsStub,
+                                 IID_ICoreWebView2BasicAuthenticationRequestedEventArgs>> {
  public:
   Args(std::string uri, std::string challenge)
       : uri_(std::move(uri)), challenge_(std::move(challenge)), response_(new Response()) {}

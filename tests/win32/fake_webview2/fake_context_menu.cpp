@@ -153,7 +153,7 @@ class Target final
 };
 
 class Args final : public WithDeferral<Object<ICoreWebView2ContextMenuRequestedEventArgsStub,
-                                               IID_ICoreWebView2ContextMenuRequestedEventArgs>> {
+                                              IID_ICoreWebView2ContextMenuRequestedEventArgs>> {
  public:
   Args(Collection* items, Target* target) : items_(items), target_(target) {
     items_->AddRef();

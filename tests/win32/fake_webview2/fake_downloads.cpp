@@ -10,6 +10,8 @@
 // had written.
 #include <shlobj.h>
 
+#include <map>
+
 #include "fake_features.h"
 
 namespace fake {
@@ -72,7 +74,8 @@ class Operation final
     *v = state_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* v) override {
+  HRESULT STDMETHODCALLTYPE
+  get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON* v) override {
     *v = reason_;
     return S_OK;
   }
@@ -111,9 +114,8 @@ class Operation final
   Event<ICoreWebView2BytesReceivedChangedEventHandler> bytes_changed_;
 };
 
-class StartingArgs final
-    : public WithDeferral<Object<ICoreWebView2DownloadStartingEventArgsStub,
-                                 IID_ICoreWebView2DownloadStartingEventArgs>> {
+class StartingArgs final : public WithDeferral<Object<ICoreWebView2DownloadStartingEventArgsStub,
+                                                      IID_ICoreWebView2DownloadStartingEventArgs>> {
  public:
   explicit StartingArgs(Operation* operation) : operation_(operation) { operation_->AddRef(); }
   HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** v) override {
@@ -164,29 +166,38 @@ struct Transfer {
   std::size_t written = 0;
 };
 
+// Runs `fn` from the engine's queue once `ms` have passed, leaving the script's steps to run
+// meanwhile (a thread timer, on the client's thread like every engine task).
+std::map<UINT_PTR, std::function<void()>>& timers() {
+  static std::map<UINT_PTR, std::function<void()>> t;
+  return t;
+}
+
 void after_ms(DWORD ms, std::function<void()> fn) {
-  const DWORD due = ::GetTickCount() + ms;
-  auto wait = std::make_shared<std::function<void()>>();
-  *wait = [due, fn = std::move(fn), wait]() mutable {
-    if (static_cast<LONG>(::GetTickCount() - due) < 0) {
-      post(*wait);
-    } else {
-      auto run = std::move(fn);
-      *wait = nullptr;  // breaks the cycle
-      run();
-    }
-  };
-  post(*wait);
+  const UINT_PTR id =
+      ::SetTimer(nullptr, 0, std::max<DWORD>(ms, 1), [](HWND, UINT, UINT_PTR timer, DWORD) {
+        ::KillTimer(nullptr, timer);
+        auto it = timers().find(timer);
+        if (it == timers().end()) return;
+        post(std::move(it->second));
+        timers().erase(it);
+      });
+  if (id == 0) {
+    post(std::move(fn));
+  } else {
+    timers()[id] = std::move(fn);
+  }
 }
 
 void finish(const std::shared_ptr<Transfer>& t, COREWEBVIEW2_DOWNLOAD_STATE state,
             COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
   t->operation->end(state, reason);
-  record(json{{"event", "download_ended"},
-              {"path", to_utf8(t->operation->path())},
-              {"state", state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED ? "completed" : "interrupted"},
-              {"reason", int(reason)},
-              {"bytes", t->written}});
+  record(
+      json{{"event", "download_ended"},
+           {"path", to_utf8(t->operation->path())},
+           {"state", state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED ? "completed" : "interrupted"},
+           {"reason", int(reason)},
+           {"bytes", t->written}});
   t->operation->Release();
 }
 
@@ -197,7 +208,8 @@ void transfer_next(const std::shared_ptr<Transfer>& t) {
            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);
     return;
   }
-  const std::size_t part = (t->content.size() + t->chunks - 1) / std::max<std::size_t>(t->chunks, 1);
+  const std::size_t part =
+      (t->content.size() + t->chunks - 1) / std::max<std::size_t>(t->chunks, 1);
   std::size_t n = std::min(part, t->content.size() - t->written);
   if (t->fail_after) n = std::min(n, *t->fail_after - std::min(*t->fail_after, t->written));
   {
@@ -276,9 +288,9 @@ void start_download(ICoreWebView2* view, const std::string& uri, const json& ste
     std::ofstream(path, std::ios::binary | std::ios::trunc).close();
     std::optional<std::size_t> fail_after;
     if (step.contains("fail_after")) fail_after = step.value("fail_after", std::size_t{0});
-    auto t = std::make_shared<Transfer>(
-        Transfer{operation, content, step.value("chunks", std::size_t{4}),
-                 step.value("chunk_ms", DWORD{100}), fail_after});
+    auto t = std::make_shared<Transfer>(Transfer{operation, content,
+                                                 step.value("chunks", std::size_t{4}),
+                                                 step.value("chunk_ms", DWORD{100}), fail_after});
     // "the download is saved to the default path after the event completes"
     post([t] { transfer_next(t); });
   });

@@ -21,13 +21,13 @@ struct PageFeatureEvents {
   BOOL contains_fullscreen = FALSE;
 };
 
-#define FAKE_FEATURE_EVENT(Name, Handler, member)                                          \
-  HRESULT STDMETHODCALLTYPE add_##Name(Handler* h, EventRegistrationToken* t) override {   \
-    record(json{{"event", "subscribe"}, {"name", #Name}});                                 \
-    return member.add(h, t);                                                               \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken t) override {             \
-    return member.remove(t);                                                               \
+#define FAKE_FEATURE_EVENT(Name, Handler, member)                                        \
+  HRESULT STDMETHODCALLTYPE add_##Name(Handler* h, EventRegistrationToken* t) override { \
+    record(json{{"event", "subscribe"}, {"name", #Name}});                               \
+    return member.add(h, t);                                                             \
+  }                                                                                      \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken t) override {           \
+    return member.remove(t);                                                             \
   }
 
 // On the web view: ICoreWebView2 (ContainsFullScreenElementChanged, CallDevToolsProtocolMethod,

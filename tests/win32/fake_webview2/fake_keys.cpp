@@ -87,10 +87,10 @@ const bool registered = register_step("key", [](const json& step, const Current&
       held[vk] = 0;
       ::SetKeyboardState(held);
     }
-    const auto kind = alt ? (down ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
-                                  : COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP)
-                          : (down ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN
-                                  : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP);
+    const auto kind =
+        alt ? (down ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                    : COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP)
+            : (down ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP);
     auto* args = new Args(kind, vk, repeat && down);
     keys->accelerator_key.raise(now.controller, args);
     if (down) handled_down = args->handled();

@@ -20,9 +20,9 @@ COREWEBVIEW2_PERMISSION_KIND kind_named(const std::string& name) {
 }
 
 class Args final : public WithDeferral<Object<ICoreWebView2PermissionRequestedEventArgs3Stub,
-                                               IID_ICoreWebView2PermissionRequestedEventArgs,
-                                               IID_ICoreWebView2PermissionRequestedEventArgs2,
-                                               IID_ICoreWebView2PermissionRequestedEventArgs3>> {
+                                              IID_ICoreWebView2PermissionRequestedEventArgs,
+                                              IID_ICoreWebView2PermissionRequestedEventArgs2,
+                                              IID_ICoreWebView2PermissionRequestedEventArgs3>> {
  public:
   Args(std::string uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user)
       : uri_(std::move(uri)), kind_(kind), user_(user) {}

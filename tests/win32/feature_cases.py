@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""The Windows client's app-window behaviours under Wine and Xvfb, against the simulated engine:
+downloads, sign-in requests, permissions, keys and zoom, the context menu, page full screen.
+
+    feature_cases.py --state <dir> --bin <dir> --client <exe> --fake-dir <dir> --page <html>
+                     [--runtime current|older] <case>
+
+Each case asserts what the user sees: the files in the Downloads folder, the dialogs on the
+display and the buttons pressed in them (dialog_driver.exe, as the user), the default handler's
+launches, the settings files, the window's attributes; the simulated engine's record says what
+the client answered. With --runtime older the engine has only the base interfaces, and each case
+checks the safe default and the client's one line about it on standard error.
+"""
+
+import argparse
+import faulthandler
+import json
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from client_cases import (Engine, IDENTIFIER, TITLE, roaming, say,  # noqa: E402
+                          set_url_handlers, shared_display, wine_user)
+from wine_cases import (Wine, expect, read_text, run_case, wait_for,  # noqa: E402
+                        windows_path)
+
+BRAND = "https://app.talvernfunded.com"
+PAGE = f"{BRAND}/desk"
+
+
+class Gates:
+    """Files the script waits for (wait_file), so the driver moves the page on only once the
+    user's side is done."""
+
+    def __init__(self, wine: Wine, name: str):
+        self.wine, self.name, self.n = wine, name, 0
+        for p in wine.work.glob(f"{name}.gate-*"):
+            p.unlink()
+
+    def step(self):
+        self.n += 1
+        return {"do": "wait_file", "path": windows_path(self.path(self.n))}
+
+    def path(self, n):
+        return self.wine.work / f"{self.name}.gate-{n}"
+
+    def open(self, n):
+        self.path(n).write_text("go")
+
+
+class Dialogs:
+    """dialog_driver.exe answering the client's dialogs in order, as the user."""
+
+    def __init__(self, wine: Wine, display, name: str, steps, seconds=60):
+        self.record = wine.work / f"{name}.dialogs.json"
+        self.record.unlink(missing_ok=True)
+        self.wine = wine
+        self.proc = wine.start("dialog_driver.exe", [windows_path(self.record), str(seconds),
+                                                     *steps],
+                               {"DISPLAY": display.name}, name=f"{name}-dialogs")
+
+    def seen(self):
+        text = read_text(self.record)
+        return json.loads(text) if text else []
+
+    def wait(self, count, seconds=60):
+        return wait_for(lambda: len(self.seen()) >= count and self.seen(), seconds,
+                        f"dialog {count} to be answered")[count - 1]
+
+    def finish(self, seconds=30):
+        return self.wine.wait(self.proc, seconds)
+
+
+def stderr_of(wine: Wine, client) -> str:
+    return (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+
+
+def downloads_dir(wine: Wine) -> Path:
+    d = wine.prefix / "drive_c/users" / wine_user(wine) / "Downloads"
+    d.mkdir(parents=True, exist_ok=True)
+    return d
+
+
+def clear(folder: Path):
+    for p in folder.iterdir():
+        if p.is_file():
+            p.unlink()
+
+
+def children(report, cls):
+    return [c for c in report["children"] if c["class"] == cls]
+
+
+def bar_text(report):
+    bars = children(report, "OrvaneTraderDownloadBar")
+    if not bars:
+        return None
+    texts = [c["text"] for c in children(report, "Static")]
+    return " ".join(texts)
+
+
+def open_page(gates=None):
+    steps = [{"do": "wait_navigations", "count": 1},
+             {"do": "navigate", "uri": PAGE}, {"do": "sleep", "ms": 300}]
+    return steps
+
+
+def case_downloads(wine: Wine, opts):
+    """Only a main-frame brand page's download right after the user's own action gets the save
+    dialog; an iframe's, a page script's and one without input are cancelled before a file
+    exists. The chosen file appears in Downloads with the bytes sent, an existing one is replaced
+    only after the user's Yes, a cancel or a broken transfer leaves nothing, and the bar at the
+    bottom of the window shows the progress and the outcome."""
+    folder = downloads_dir(wine)
+    clear(folder)
+    display = shared_display(wine)
+    g = Gates(wine, "downloads")
+    first = "a,b\n" * 300
+    second = "c,d\n" * 250
+    third = "e,f\n" * 200
+    report_csv = windows_path(folder / "report.csv")
+    older = opts.runtime == "older"
+    steps = [
+        *open_page(),
+        {"do": "download", "uri": f"{BRAND}/export/report.csv", "via": "navigation",
+         "suggested": "report.csv", "content": first, "chunks": 5, "chunk_ms": 300},
+    ]
+    if older:
+        steps += [{"do": "wait_file", "path": report_csv}, {"do": "sleep", "ms": 1800},
+                  {"do": "download", "uri": "https://ads.example/payload.exe", "via": "frame",
+                   "suggested": "payload.exe", "content": "MZ", "chunks": 1},
+                  {"do": "sleep", "ms": 800}, {"do": "close"}]
+    else:
+        steps += [
+            g.step(),  # 1: the first dialog answered
+            {"do": "sleep", "ms": 450},
+            {"do": "report", "name": "downloading"},
+            {"do": "wait_file", "path": report_csv},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "saved"},
+            # Refused without a dialog: an iframe's, a page script's, one with no input at all.
+            {"do": "download", "uri": "https://ads.example/payload.exe", "via": "frame",
+             "suggested": "payload.exe", "content": "MZ"},
+            {"do": "download", "uri": f"{BRAND}/export/auto.csv", "via": "navigation",
+             "user": False, "suggested": "auto.csv"},
+            {"do": "download", "uri": f"blob:{BRAND}/7d1c-44", "via": "none",
+             "suggested": "blob.csv"},
+            {"do": "sleep", "ms": 600},
+            {"do": "mark", "name": "refusals"},
+            # The user's own key (Ctrl+S, the page's export), then a blob export: asks; Cancel.
+            {"do": "key", "vk": 0x53, "ctrl": True},
+            {"do": "download", "uri": f"blob:{BRAND}/9e2f-10", "via": "none",
+             "suggested": "export.csv"},
+            g.step(),  # 2: cancelled in the dialog
+            # report.csv again: the user says Yes to replacing it.
+            {"do": "download", "uri": f"{BRAND}/export/report.csv", "via": "navigation",
+             "suggested": "report.csv", "content": second, "chunks": 2, "chunk_ms": 100},
+            g.step(),  # 3: replaced
+            # And again: No to replacing it, then Cancel.
+            {"do": "download", "uri": f"{BRAND}/export/report.csv", "via": "navigation",
+             "suggested": "report.csv", "content": third, "chunks": 2, "chunk_ms": 100},
+            g.step(),  # 4: left alone
+            # A transfer that breaks off.
+            {"do": "download", "uri": f"{BRAND}/export/broken.bin", "via": "navigation",
+             "suggested": "broken.bin", "content": "z" * 4000, "chunks": 4, "chunk_ms": 200,
+             "fail_after": 1500},
+            g.step(),  # 5: failed
+            {"do": "report", "name": "failed"},
+            {"do": "close"},
+        ]
+    dialogs = None
+    if not older:
+        looked = wine.work / "downloads.looked"
+        looked.unlink(missing_ok=True)
+        dialogs = Dialogs(wine, display, "downloads", [
+            f"title=Save As;press=Save;hold={windows_path(looked)}",
+            "title=Save As;press=Cancel",
+            "title=Save As;press=Save", "title=Save As;press=Yes",
+            "title=Save As;press=Save", "title=Save As;press=No",
+            "title=Save As;press=Cancel;same=1",
+            "title=Save As;press=Save",
+        ])
+    e = Engine(wine, opts, display, "downloads", steps)
+    client = e.start()
+    say("client started")
+    if older:
+        expect(wine.wait(client, 60) == 0, "the client did not end well")
+        starts = e.events("download_starting")
+        expect(len(starts) == 2 and all(s["asked"] == 0 for s in starts),
+               f"download events {starts!r}")
+        # The engine's default: every download straight into Downloads, the iframe's too.
+        wait_for(lambda: (folder / "payload.exe").exists(), 10, "the engine's own download")
+        expect((folder / "report.csv").read_text() == first, "the engine's download")
+        err = stderr_of(wine, client)
+        expect("ICoreWebView2_4 is not available on this WebView2 Runtime: downloads are the "
+               "engine's own, unchecked" in err, f"stderr {err!r}")
+        return
+
+    d1 = dialogs.wait(1)
+    say(f"first dialog: {d1!r}")
+    # The dialog is a window on the display.
+    display.wait_window(timeout=10, title="Save As")
+    display.screenshot(str(wine.logs / "save_dialog.png"))
+    looked.write_text("ok")
+    g.open(1)
+    expect(d1["offered"] == "report.csv" and d1["owner"] == TITLE and "Save" in d1["buttons"],
+           f"save dialog {d1!r}")
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "refusals", 60,
+                 "the refusals")
+    d2 = dialogs.wait(2)
+    g.open(2)
+    e.wait_event(lambda r: r.get("event") == "download_ended" and r["bytes"] == len(second),
+                 60, "the replacing download")
+    g.open(3)
+    dialogs.wait(7)
+    g.open(4)
+    e.wait_event(lambda r: r.get("event") == "download_ended" and r["state"] == "interrupted"
+                 and r["bytes"] == 1500, 60, "the broken download")
+    time.sleep(0.5)
+    g.open(5)
+    expect(wine.wait(client, 60) == 0, "the client did not end well")
+    expect(dialogs.finish() == 0, f"the dialogs: {dialogs.seen()!r}")
+    seen = dialogs.seen()
+    print(f"dialogs: {json.dumps(seen, ensure_ascii=False)}")
+    confirm = seen[3]
+    expect(any("already exists" in t for t in confirm["texts"]) and "Yes" in confirm["buttons"],
+           f"overwrite question {confirm!r}")
+    expect(d2["offered"] == "export.csv", f"blob export offered {d2['offered']!r}")
+
+    starts = e.events("download_starting")
+    by_uri = {}
+    for s in starts:
+        by_uri.setdefault(s["uri"], []).append(s)
+    for uri in ("https://ads.example/payload.exe", f"{BRAND}/export/auto.csv",
+                f"blob:{BRAND}/7d1c-44"):
+        expect(by_uri[uri][0]["cancelled"], f"{uri} was let through: {by_uri[uri]!r}")
+    expect(by_uri[f"blob:{BRAND}/9e2f-10"][0]["cancelled"], "the cancelled export went on")
+    saved = [s for s in by_uri[f"{BRAND}/export/report.csv"]]
+    expect([s["cancelled"] for s in saved] == [False, False, True], f"report.csv {saved!r}")
+    expect(all(s["handled"] for s in saved[:2]), "the engine's own download UI was left on")
+    # The engine wrote under a partial name beside the chosen file, never over it.
+    expect(all(Path(s["path"].replace("\\", "/")).name.startswith(".report.csv.") and
+               s["path"].endswith(".part") for s in saved[:2]), f"written to {saved!r}")
+
+    reports = {r["name"]: r for r in e.events("window")}
+    busy, done, failed = (bar_text(reports[n]) for n in ("downloading", "saved", "failed"))
+    print(f"bar: {busy!r} / {done!r} / {failed!r}")
+    expect(busy is not None and busy.startswith("Downloading report.csv") and "%" in busy,
+           f"progress bar {busy!r}")
+    expect(done is not None and done.startswith("Saved report.csv in ") and "Downloads" in done,
+           f"result {done!r}")
+    expect(failed == "The download of broken.bin failed", f"failure {failed!r}")
+
+    files = sorted(p.name for p in folder.iterdir())
+    expect(files == ["report.csv"], f"Downloads holds {files!r}")
+    expect((folder / "report.csv").read_text() == second,
+           "report.csv is not the second download (replaced after Yes, kept after No)")
+
+
+CASES = {
+    "downloads": case_downloads,
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--state", type=Path, required=True)
+    ap.add_argument("--bin", type=Path, required=True)
+    ap.add_argument("--client", required=True)
+    ap.add_argument("--fake-dir", required=True)
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--runtime", choices=["current", "older"], default="current")
+    ap.add_argument("case", choices=sorted(CASES))
+    a = ap.parse_args()
+    faulthandler.dump_traceback_later(170, exit=True)
+    wine = Wine(a.state.resolve(), a.bin.resolve(),
+                a.case if a.runtime == "current" else f"{a.case}_older")
+    return run_case(wine, lambda: CASES[a.case](wine, a))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
