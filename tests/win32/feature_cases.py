@@ -258,8 +258,80 @@ def case_downloads(wine: Wine, opts):
            "report.csv is not the second download (replaced after Yes, kept after No)")
 
 
+def case_permissions(wine: Wine, opts):
+    """A brand page's notification request gets the native Allow/Block prompt once, over the
+    window; the answer is remembered in .permissions.json (the Linux file and form) and the next
+    request, also in the next run, is answered from it without a prompt. Every other kind, and
+    notifications from any other origin, are refused without asking."""
+    display = shared_display(wine)
+    answers = roaming(wine) / ".permissions.json"
+    answers.unlink(missing_ok=True)
+    g = Gates(wine, "permissions")
+    looked = wine.work / "permissions.looked"
+    looked.unlink(missing_ok=True)
+    refused = [("geolocation", BRAND + "/"), ("camera", BRAND + "/"),
+               ("microphone", BRAND + "/"), ("clipboard_read", BRAND + "/"),
+               ("window_management", BRAND + "/"), ("notifications", "https://ads.example/")]
+    steps = [
+        *open_page(),
+        {"do": "permission", "kind": "notifications", "uri": BRAND + "/"},
+        g.step(),  # 1: answered Allow
+        {"do": "permission", "kind": "notifications", "uri": BRAND + "/"},
+        *({"do": "permission", "kind": k, "uri": u} for k, u in refused),
+        {"do": "sleep", "ms": 300},
+        {"do": "mark", "name": "asked"},
+        g.step(),  # 2: no second prompt came
+        {"do": "close"},
+    ]
+    dialogs = Dialogs(wine, display, "permissions",
+                      [f"title={TITLE};press=Allow;hold={windows_path(looked)}"])
+    e = Engine(wine, opts, display, "permissions", steps)
+    client = e.start()
+    prompt = dialogs.wait(1)
+    print(f"prompt: {prompt!r}")
+    display.wait_window(timeout=10, title=TITLE)
+    display.screenshot(str(wine.logs / "prompt.png"))
+    looked.write_text("ok")
+    e.wait_event(lambda r: r.get("event") == "permission_requested", 30, "the answer")
+    g.open(1)
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "asked", 60, "the requests")
+    # Nothing else asks: a second reader finds no prompt.
+    again = Dialogs(wine, display, "permissions-again", [f"title={TITLE};press=Allow"], seconds=3)
+    expect(again.finish() == 1 and again.seen() == [{"title": TITLE, "found": False}],
+           f"a second prompt: {again.seen()!r}")
+    g.open(2)
+    expect(wine.wait(client, 60) == 0, "the client did not end well")
+    expect(dialogs.finish() == 0, f"the prompt: {dialogs.seen()!r}")
+    expect(prompt["owner"] == TITLE and sorted(prompt["buttons"]) == ["Allow", "Block"] and
+           any("Allow notifications from app.talvernfunded.com?" in t for t in prompt["texts"]),
+           f"prompt {prompt!r}")
+    got = [(r["kind"], r["uri"], r["state"]) for r in e.events("permission_requested")]
+    want = [("notifications", BRAND + "/", "allow"), ("notifications", BRAND + "/", "allow"),
+            *((k, u, "deny") for k, u in refused)]
+    expect(got == want, f"answers {got!r}")
+    # The runtime keeps no answer of its own where it can be told not to.
+    saves = {r["saves_in_profile"] for r in e.events("permission_requested")}
+    expect(saves == ({False} if opts.runtime == "current" else {True}), f"SavesInProfile {saves}")
+    expect(json.loads(answers.read_text()) == {BRAND: {"notifications": "allow"}},
+           f"{answers.name}: {answers.read_text()!r}")
+
+    # The next run answers from the file; a refusal is remembered as well.
+    answers.write_text(json.dumps({BRAND: {"notifications": "deny"}}))
+    e2 = Engine(wine, opts, display, "permissions-2", [
+        *open_page(),
+        {"do": "permission", "kind": "notifications", "uri": BRAND + "/"},
+        {"do": "sleep", "ms": 300}, {"do": "close"}])
+    silent = Dialogs(wine, display, "permissions-2", [f"title={TITLE};press=Allow"], seconds=4)
+    client = e2.start(name="permissions-2")
+    expect(wine.wait(client, 60) == 0, "the second run did not end well")
+    expect(silent.finish() == 1, f"the second run prompted: {silent.seen()!r}")
+    states = [r["state"] for r in e2.events("permission_requested")]
+    expect(states == ["deny"], f"second run: {states!r}")
+
+
 CASES = {
     "downloads": case_downloads,
+    "permissions": case_permissions,
 }
 
 

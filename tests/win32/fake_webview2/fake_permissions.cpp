@@ -1,6 +1,6 @@
 // Permission requests of the simulated engine (PermissionRequested, with the arguments of
 // ICoreWebView2PermissionRequestedEventArgs3).
-//   {"do": "permission_request", "kind": "notifications", "uri": "https://host/", "user": true}
+//   {"do": "permission", "kind": "notifications", "uri": "https://host/", "user": true}
 // IDL, add_PermissionRequested: "If a deferral is taken on the event args, the scripts are
 // blocked until the deferral is completed": the answer is read then.
 #include "fake_features.h"
