@@ -329,9 +329,88 @@ def case_permissions(wine: Wine, opts):
     expect(states == ["deny"], f"second run: {states!r}")
 
 
+def key(vk, ctrl=False, shift=False, alt=False):
+    return {"do": "key", "vk": vk, "ctrl": ctrl, "shift": shift, "alt": alt}
+
+
+def case_keys(wine: Wine, opts):
+    """The window's own keys before the page: reload, reload bypassing the cache, zoom in steps
+    remembered in .zoom.json (and applied at the next start), F11 full screen and back,
+    Alt+Left/Right, Ctrl+P the print UI, Ctrl+W and Ctrl+Q a normal close (the window state is
+    written); the page keeps every other key, and the runtime's own browser keys are off."""
+    display = shared_display(wine)
+    zoom = roaming(wine) / ".zoom.json"
+    zoom.unlink(missing_ok=True)
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    older = opts.runtime == "older"
+    steps = [
+        *open_page(),
+        {"do": "report", "name": "before"},
+        key(0x52, ctrl=True), key(0x74), key(0x52, ctrl=True, shift=True),
+        key(0xBB, ctrl=True), key(0xBB, ctrl=True), key(0xBD, ctrl=True),
+        key(0x25, alt=True), key(0x27, alt=True),
+        key(0x50, ctrl=True),
+        key(0x46, ctrl=True), key(0x43, ctrl=True), key(0x41),
+        {"do": "sleep", "ms": 200},
+        key(0x7A), {"do": "sleep", "ms": 400}, {"do": "report", "name": "full"},
+        key(0x7A), {"do": "sleep", "ms": 400}, {"do": "report", "name": "back"},
+        key(0x57, ctrl=True),
+    ]
+    e = Engine(wine, opts, display, "keys", steps)
+    client = e.start()
+    expect(wine.wait(client, 60) == 0, "Ctrl+W did not close the client")
+    keys = [(r["vk"], r["ctrl"], r["shift"], r["alt"], r["handled"])
+            for r in e.events("accelerator_key")]
+    ours = {k[:4] for k in keys if k[4]}
+    theirs = {k[:4] for k in keys if not k[4]}
+    expect(theirs == {(0x46, True, False, False), (0x43, True, False, False),
+                      (0x41, False, False, False)}, f"keys left to the page {theirs!r}")
+    expect(len(e.events("reload")) == 2, f"reloads {e.events('reload')!r}")
+    devtools = e.events("devtools_method")
+    expect([(d["method"], json.loads(d["params"])) for d in devtools] ==
+           [("Page.reload", {"ignoreCache": True})], f"bypassing reload {devtools!r}")
+    levels = [r["value"] for r in e.events("zoom_factor")]
+    expect(levels == [1.1, 1.25, 1.1], f"zoom levels {levels!r}")
+    expect(json.loads(zoom.read_text()) == {"zoom_level": 1.1}, f"zoom file {zoom.read_text()!r}")
+    expect(len(e.events("go_back")) == 1 and len(e.events("go_forward")) == 1, "history keys")
+    if older:
+        prints = [r for r in e.events("execute_script") if r["script"] == "window.print()"]
+        expect(len(prints) == 1 and not e.events("show_print_ui"), "Ctrl+P without _16")
+        err = stderr_of(wine, client)
+        for line in ("ICoreWebView2Settings3 is not available on this WebView2 Runtime",
+                     "ICoreWebView2_16 is not available on this WebView2 Runtime"):
+            expect(line in err, f"stderr {err!r}")
+    else:
+        expect([r["kind"] for r in e.events("show_print_ui")] == [0], "Ctrl+P: the print UI")
+        settings = {r["name"]: r["value"] for r in e.events("setting")}
+        expect(settings.get("AreBrowserAcceleratorKeysEnabled") is False, f"settings {settings!r}")
+    reports = {r["name"]: r for r in e.events("window")}
+    full, back = reports["full"], reports["back"]
+    print(f"F11: {full['frame']} client {full['client']}; again: {back['frame']}")
+    expect(full["frame"][2:] == full["client"] and full["frame"][:2] == [0, 0] and
+           full["client"][0] >= reports["before"]["client"][0] and
+           full["client"][1] > reports["before"]["client"][1],
+           f"F11: not full screen {full!r}")
+    expect(back["maximized"] and back["frame"] == reports["before"]["frame"],
+           f"F11 again: {back!r}")
+    saved = json.loads(state_file.read_text())["main"]
+    expect(saved["maximized"] and not saved["fullscreen"], f"window state {saved!r}")
+
+    # The next start applies the remembered zoom; Ctrl+0 resets it, Ctrl+Q closes.
+    e2 = Engine(wine, opts, display, "keys-2", [
+        *open_page(), key(0x30, ctrl=True), {"do": "sleep", "ms": 200}, key(0x51, ctrl=True)])
+    client = e2.start(name="keys-2")
+    expect(wine.wait(client, 60) == 0, "Ctrl+Q did not close the client")
+    levels = [r["value"] for r in e2.events("zoom_factor")]
+    expect(levels == [1.1, 1.0], f"zoom at the next start {levels!r}")
+    expect(json.loads(zoom.read_text()) == {"zoom_level": 1.0}, f"zoom file {zoom.read_text()!r}")
+
+
 CASES = {
     "downloads": case_downloads,
     "permissions": case_permissions,
+    "keys": case_keys,
 }
 
 
