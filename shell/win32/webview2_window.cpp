@@ -572,7 +572,10 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
   if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
   g.visible = opened_ ? ::IsWindowVisible(hwnd_) != FALSE : want_visible_;
-  g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  // Full screen takes the frame away for a while; the window's own style is the one before.
+  const LONG_PTR style =
+      before_fullscreen_ ? before_fullscreen_->first : ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  g.decorated = (style & WS_CAPTION) == WS_CAPTION;
   return g;
 }
 

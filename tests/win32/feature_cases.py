@@ -407,10 +407,50 @@ def case_keys(wine: Wine, opts):
     expect(json.loads(zoom.read_text()) == {"zoom_level": 1.0}, f"zoom file {zoom.read_text()!r}")
 
 
+def case_page_fullscreen(wine: Wine, opts):
+    """A page's own full screen covers the monitor without a frame and ends with it; the user's
+    maximized window is what the window state keeps, also when the window closes while the page
+    is full screen, and the next start opens maximized, not full screen."""
+    display = shared_display(wine)
+    state_file = roaming(wine) / ".window-state.json"
+    state_file.unlink(missing_ok=True)
+    e = Engine(wine, opts, display, "page_fullscreen", [
+        *open_page(), {"do": "report", "name": "before"},
+        {"do": "page_fullscreen", "on": True}, {"do": "sleep", "ms": 400},
+        {"do": "report", "name": "full"},
+        {"do": "page_fullscreen", "on": False}, {"do": "sleep", "ms": 400},
+        {"do": "report", "name": "left"},
+        {"do": "page_fullscreen", "on": True}, {"do": "sleep", "ms": 400},
+        {"do": "report", "name": "full_again"},
+        {"do": "close"}])
+    client = e.start()
+    expect(wine.wait(client, 60) == 0, "the client did not end well")
+    reports = {r["name"]: r for r in e.events("window")}
+    before, full, left = reports["before"], reports["full"], reports["left"]
+    print(f"before {before['frame']}, full {full['frame']} client {full['client']}, "
+          f"left {left['frame']}")
+    expect(e.events("page_fullscreen")[0]["asked"] == 1, "nobody listened to the page")
+    expect(full["frame"] == [0, 0, *full["client"]] and full["client"][1] > before["client"][1],
+           f"page full screen {full!r}")
+    expect(left["maximized"] and left["frame"] == before["frame"], f"after it {left!r}")
+    expect(reports["full_again"]["frame"] == full["frame"], "the second full screen")
+    saved = json.loads(state_file.read_text())["main"]
+    # Closed while the page was full screen: neither it nor its missing frame is kept.
+    expect(saved["maximized"] and not saved["fullscreen"] and saved["decorated"],
+           f"window state {saved!r}")
+    e2 = Engine(wine, opts, display, "page_fullscreen-2", [
+        *open_page(), {"do": "report", "name": "next"}, {"do": "close"}])
+    client = e2.start(name="page_fullscreen-2")
+    expect(wine.wait(client, 60) == 0, "the second run did not end well")
+    nxt = e2.events("window")[0]
+    expect(nxt["maximized"] and nxt["frame"] == before["frame"], f"next start {nxt!r}")
+
+
 CASES = {
     "downloads": case_downloads,
     "permissions": case_permissions,
     "keys": case_keys,
+    "page_fullscreen": case_page_fullscreen,
 }
 
 
