@@ -446,11 +446,76 @@ def case_page_fullscreen(wine: Wine, opts):
     expect(nxt["maximized"] and nxt["frame"] == before["frame"], f"next start {nxt!r}")
 
 
+PROXY = "proxy.corp.example:3128"
+INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+
+
+def set_proxy(wine: Wine, server):
+    """The user's manual proxy as Internet Options writes it (Connections'
+    DefaultConnectionSettings, which WinHTTP reads for the current user), or none."""
+    key = INTERNET_SETTINGS + r"\Connections"
+    if server is None:
+        wine.run("reg", ["delete", key, "/v", "DefaultConnectionSettings", "/f"])
+        return
+    text = server.encode("ascii")
+    blob = (bytes.fromhex("46000000" "00000000" "03000000") + len(text).to_bytes(4, "little") +
+            text + bytes(4) + bytes(4) + bytes(32))
+    rc = wine.run("reg", ["add", key, "/v", "DefaultConnectionSettings", "/t", "REG_BINARY",
+                          "/d", blob.hex(), "/f"])
+    expect(rc == 0, f"reg add: exit {rc}")
+
+
+def case_authentication(wine: Wine, opts):
+    """A sign-in request from the page's own host and from the user's proxy gets the engine's
+    dialog; one from any other host (an iframe's, a proxy the user did not set) is cancelled with
+    no dialog. Without ICoreWebView2_10 every request gets the engine's dialog."""
+    display = shared_display(wine)
+    set_proxy(wine, PROXY)
+    asks = [f"{BRAND}/secure/report", "https://ads.example/frame",
+            f"http://{PROXY}/", "http://other-proxy.example:8080/"]
+    older = opts.runtime == "older"
+    e = Engine(wine, opts, display, "authentication", [
+        *open_page(),
+        *({"do": "basic_auth", "uri": u, "challenge": 'Basic realm="desk"'} for u in asks),
+        {"do": "sleep", "ms": 1500}, {"do": "mark", "name": "asked"},
+        {"do": "wait_file", "path": windows_path(wine.work / "authentication.done")},
+        {"do": "close"}])
+    (wine.work / "authentication.done").unlink(missing_ok=True)
+    want_dialogs = 4 if older else 2
+    dialogs = Dialogs(wine, display, "authentication",
+                      ["title=Sign in;press=Cancel"] * want_dialogs)
+    try:
+        client = e.start()
+        e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "asked", 60, "requests")
+        expect(dialogs.finish(30) == 0, f"sign-in dialogs: {dialogs.seen()!r}")
+        more = Dialogs(wine, display, "authentication-more", ["title=Sign in;press=Cancel"],
+                       seconds=2)
+        expect(more.finish() == 1, f"a dialog too many: {more.seen()!r}")
+        (wine.work / "authentication.done").write_text("ok")
+        expect(wine.wait(client, 60) == 0, "the client did not end well")
+    finally:
+        set_proxy(wine, None)
+    shown = sorted(t for d in dialogs.seen() for t in d["texts"])
+    print(f"dialogs: {shown!r}")
+    got = {r["uri"]: r for r in e.events("basic_authentication")}
+    if older:
+        expect(all(got[u]["asked"] == 0 and got[u]["dialog"] for u in asks), f"{got!r}")
+        err = stderr_of(wine, client)
+        expect("ICoreWebView2_10 is not available on this WebView2 Runtime" in err, err)
+        return
+    expect([got[u]["cancelled"] for u in asks] == [False, True, False, True],
+           f"cancelled: {[(u, got[u]['cancelled']) for u in asks]!r}")
+    expect(not any(r["answered"] for r in got.values()), "the client sent credentials")
+    expect(shown == sorted(f"{u} asks you to sign in." for u in (asks[0], asks[2])),
+           f"dialogs for {shown!r}")
+
+
 CASES = {
     "downloads": case_downloads,
     "permissions": case_permissions,
     "keys": case_keys,
     "page_fullscreen": case_page_fullscreen,
+    "authentication": case_authentication,
 }
 
 
