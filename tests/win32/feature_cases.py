@@ -510,12 +510,74 @@ def case_authentication(wine: Wine, opts):
            f"dialogs for {shown!r}")
 
 
+MENU = ["back", "forward", "openLinkInNewWindow", "copyLinkLocation", "saveLinkAs",
+        "inspectElement"]
+FOLLOW = "Open Link in New Window"
+
+
+def case_context_menu(wine: Wine, opts):
+    """The context menu: "Open link in new window" is replaced in place by an item that follows
+    the link as a plain click would (a brand link loads in the window, another site's opens in
+    the default browser), "Inspect" is gone from a release build, and "Save link as" follows the
+    download rule (the page's own link asks where to save it; another site's is refused). Without
+    ICoreWebView2_11 the engine's menu stays as it is."""
+    set_url_handlers(wine)
+    display = shared_display(wine)
+    folder = downloads_dir(wine)
+    clear(folder)
+    older = opts.runtime == "older"
+    menu = {"do": "context_menu", "items": MENU}
+    steps = [*open_page(),
+             {**menu, "link": f"{BRAND}/reports/7", "select": "" if older else FOLLOW},
+             {"do": "sleep", "ms": 300}]
+    if not older:
+        steps += [
+            {**menu, "link": "https://example.org/news", "select": FOLLOW},
+            {"do": "sleep", "ms": 300},
+            {**menu, "link": f"{BRAND}/files/statement.pdf", "select": "saveLinkAs"},
+            {"do": "wait_file", "path": windows_path(folder / "saved-link.bin")},
+            {"do": "sleep", "ms": 1700},
+            {**menu, "link": "https://cdn.example/x.bin", "select": "saveLinkAs"},
+            {"do": "sleep", "ms": 500},
+        ]
+    steps.append({"do": "close"})
+    dialogs = None if older else Dialogs(wine, display, "context_menu",
+                                         ["title=Save As;press=Save"])
+    e = Engine(wine, opts, display, "context_menu", steps)
+    client = e.start()
+    expect(wine.wait(client, 60) == 0, "the client did not end well")
+    shown = e.events("context_menu_shown")
+    if older:
+        expect([i["name"] for i in shown[0]["items"]] == MENU and shown[0]["asked"] == 0,
+               f"menu {shown!r}")
+        err = stderr_of(wine, client)
+        expect("ICoreWebView2_11 is not available on this WebView2 Runtime" in err, err)
+        return
+    expect(dialogs.finish() == 0, f"save dialog {dialogs.seen()!r}")
+    items = [(i["name"], i["label"]) for i in shown[0]["items"]]
+    print(f"menu: {items!r}")
+    expect(items == [("back", "back"), ("forward", "forward"), ("custom", FOLLOW),
+                     ("copyLinkLocation", "Copy link"), ("saveLinkAs", "Save link as")],
+           f"menu {items!r}")
+    expect(all(s["asked"] == 1 and not s["handled"] for s in shown), "the menu was not the engine's")
+    navigates = [n["uri"] for n in e.events("navigate")]
+    expect(navigates[1:] == [f"{BRAND}/reports/7"], f"followed links {navigates!r}")
+    time.sleep(1)
+    expect(e.launched() == ["https://example.org/news"], f"launched {e.launched()!r}")
+    saves = {r["uri"]: r for r in e.events("download_starting")}
+    expect(not saves[f"{BRAND}/files/statement.pdf"]["cancelled"] and
+           saves["https://cdn.example/x.bin"]["cancelled"], f"saves {saves!r}")
+    expect(sorted(p.name for p in folder.iterdir()) == ["saved-link.bin"],
+           f"Downloads holds {sorted(p.name for p in folder.iterdir())!r}")
+
+
 CASES = {
     "downloads": case_downloads,
     "permissions": case_permissions,
     "keys": case_keys,
     "page_fullscreen": case_page_fullscreen,
     "authentication": case_authentication,
+    "context_menu": case_context_menu,
 }
 
 
