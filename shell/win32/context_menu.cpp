@@ -4,7 +4,7 @@
 // that save are left to the download rule (downloads.cpp): the user's right click is the input
 // a save spends. Which item goes where: context_menu_policy.h.
 #include "../src/context_menu_policy.h"
-#include "../src/web_urls.h"
+#include "../src/window_url.h"
 #include "newer_interface.h"
 #include "user_activation.h"
 #include "webview2_window.h"

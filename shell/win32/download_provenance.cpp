@@ -32,7 +32,7 @@ void DownloadProvenance::add(Entry entry) {
 
 DownloadOrigin DownloadProvenance::origin_of(std::string_view uri, Clock::time_point now) const {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (now < it->when || now - it->when > window) break;  // older ones are older still
+    if (now < it->when || now - it->when > kWindow) break;  // older ones are older still
     if (it->uri != uri) continue;
     if (it->source == DownloadSource::frame_navigation) return {it->source, false, 0};
     return {it->source, it->allowed, it->input};

@@ -27,7 +27,7 @@ class DownloadProvenance {
  public:
   using Clock = std::chrono::steady_clock;
   // A navigation this old can no longer be what led to a download.
-  static constexpr Clock::duration window = std::chrono::seconds(10);
+  static constexpr Clock::duration kWindow = std::chrono::seconds(10);
 
   // A main-frame NavigationStarting (also each redirect: the same `id`, its URL the new one).
   void main_frame_navigation(std::uint64_t id, std::string uri, bool allowed, std::uint64_t input,

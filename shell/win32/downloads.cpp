@@ -12,7 +12,7 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
-#include "../src/web_urls.h"
+#include "../src/page_origin.h"
 #include "download_provenance.h"
 #include "newer_interface.h"
 #include "user_activation.h"
@@ -421,7 +421,7 @@ void WebView2Window::note_main_frame_navigation(std::uint64_t id, const std::str
                                                 bool allowed, bool user_initiated) {
   const auto now = DownloadProvenance::Clock::now();
   const std::uint64_t input =
-      user_initiated ? user_activation().fresh_input(now, DownloadProvenance::window) : 0;
+      user_initiated ? user_activation().fresh_input(now, DownloadProvenance::kWindow) : 0;
   provenance_.main_frame_navigation(id, uri, allowed, input, now);
 }
 
@@ -452,7 +452,7 @@ void WebView2Window::on_download_starting(ICoreWebView2DownloadStartingEventArgs
       // honours the attribute for the linking document's origin only, so the page's own origin
       // stands for its own frame, as on Linux.
       const Result<std::string> page = current_url();
-      input = user_activation().fresh_input(now, DownloadProvenance::window);
+      input = user_activation().fresh_input(now, DownloadProvenance::kWindow);
       request = {same_origin_as_page(uri, page ? page.value() : std::string()), true, input != 0};
       break;
     }

@@ -119,7 +119,7 @@ void WebView2Window::run_key_action(KeyAction action) {
 }
 
 void WebView2Window::apply_remembered_zoom() {
-  zoom_file_ = settings_file_path(state_.config.identifier, zoom_file_name);
+  zoom_file_ = settings_file_path(state_.config.identifier, kZoomFileName);
   if (!zoom_file_) return;
   if (auto text = read_settings_file(*zoom_file_)) {
     if (auto level = parse_zoom_file(*text)) controller_->put_ZoomFactor(*level);

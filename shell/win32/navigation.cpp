@@ -13,7 +13,7 @@
 // loads, and an error page of the server (4xx/5xx) is a new document too.
 
 #include "../src/app_state.h"
-#include "../src/web_urls.h"
+#include "../src/external_open_target.h"
 #include "open_external.h"
 #include "user_activation.h"
 #include "webview2_backend.h"

@@ -11,7 +11,7 @@
 #include "../src/main_context.h"
 #include "../src/page_permissions.h"
 #include "../src/settings_file.h"
-#include "../src/web_urls.h"
+#include "../src/page_origin.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"
 
@@ -41,7 +41,7 @@ PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
 }  // namespace
 
 void WebView2Window::connect_permissions() {
-  permissions_file_ = settings_file_path(state_.config.identifier, permissions_file_name);
+  permissions_file_ = settings_file_path(state_.config.identifier, kPermissionsFileName);
   if (permissions_file_) {
     if (auto text = read_settings_file(*permissions_file_)) {
       remembered_ = parse_permissions_file(*text);

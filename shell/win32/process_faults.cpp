@@ -10,8 +10,8 @@
 //   retrying), a new environment and web view in the same window show the last document
 //   again; if no environment can be made in a few tries, the panel, whose Reload tries again.
 #include "../src/app_state.h"
-#include "../src/web_urls.h"
 #include "newer_interface.h"
+#include "shell/url.h"
 #include "webview2_backend.h"
 #include "webview2_window.h"
 
@@ -73,7 +73,7 @@ void WebView2Window::watch_navigation(const std::string& href) {
 }
 
 void WebView2Window::arm_navigation_watch() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::patience);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::kPatience);
   ::SetTimer(hwnd_, kWatchTimer, static_cast<UINT>(ms.count()) + 50, nullptr);
 }
 

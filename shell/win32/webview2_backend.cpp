@@ -9,31 +9,14 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
+#include "../src/win32/main_queue.h"
 #include "app_identity.h"
-#include "main_queue.h"
+#include "environment_options.h"
 #include "user_dirs.h"
 #include "webview2_loader.h"
 #include "webview2_window.h"
 #include "win32/known_folder.h"
 #include "win32/utf16.h"
-
-namespace shell {
-namespace {
-
-BackendFactory g_factory = nullptr;
-
-}  // namespace
-
-void set_backend_factory(BackendFactory factory) { g_factory = factory; }
-
-// One backend is linked into the Windows program; the loader DLL it needs is loaded on demand,
-// so a second launch that hands over never loads it.
-Result<std::unique_ptr<Backend>> make_backend() {
-  if (g_factory != nullptr) return g_factory();
-  return std::unique_ptr<Backend>(new win32::WebView2Backend());
-}
-
-}  // namespace shell
 
 namespace shell::win32 {
 
@@ -55,8 +38,12 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
   if (!local) return Error{"cannot find the local application-data folder"};
   data_folder_ = *local + L"\\" + to_utf16(id) + L"\\EBWebView";
 
+  // The engine's language (its dialogs, Accept-Language, navigator.language): the user's first
+  // display language. The same options every time: a new environment on the same folder with
+  // other options would fail while the old browser process runs.
+  options_ = make_environment_options(first_preferred_ui_language());
   EnvironmentError error;
-  environment_ = create_environment(data_folder_, error);
+  environment_ = create_environment(data_folder_, options_.get(), error);
   if (!environment_) {
     if (error.runtime_missing) {
       show_runtime_missing_message(state.config.product_name.empty() ? id
@@ -70,7 +57,7 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
 ICoreWebView2Environment* WebView2Backend::restart_environment(ICoreWebView2Environment* ended) {
   if (environment_ && environment_.get() != ended) return environment_.get();
   EnvironmentError error;
-  environment_ = create_environment(data_folder_, error);
+  environment_ = create_environment(data_folder_, options_.get(), error);
   if (!environment_) std::fprintf(stderr, "%s\n", error.message.c_str());
   return environment_.get();
 }

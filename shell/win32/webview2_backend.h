@@ -27,6 +27,7 @@ class WebView2Backend final : public Backend {
 
  private:
   ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2EnvironmentOptions> options_;
   std::wstring data_folder_;
   AppState* state_ = nullptr;
   bool quit_requested_ = false;

@@ -6,6 +6,8 @@
 #include "../src/app_state.h"
 #include "../src/minimum_size.h"
 #include "builtin_host.h"
+#include "colours.h"
+#include "desktop_identity.h"
 #include "session_end.h"
 #include "webview2_backend.h"
 #include "win32/system_error.h"
@@ -20,46 +22,6 @@ constexpr DWORD kExStyle = 0;
 
 int px(double logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
 
-// The default icon from RGBA pixels, or nullptr.
-HICON icon_of(const RgbaImage& image) {
-  const std::size_t expected = std::size_t{image.width} * image.height * 4;
-  if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return nullptr;
-  BITMAPV5HEADER header{};
-  header.bV5Size = sizeof header;
-  header.bV5Width = static_cast<LONG>(image.width);
-  header.bV5Height = -static_cast<LONG>(image.height);  // top-down, as the pixels are
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  HDC dc = ::GetDC(nullptr);
-  HBITMAP color = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                     &bits, nullptr, 0);
-  ::ReleaseDC(nullptr, dc);
-  if (color == nullptr) return nullptr;
-  auto* out = static_cast<std::uint8_t*>(bits);
-  for (std::size_t i = 0; i < expected; i += 4) {  // RGBA → BGRA
-    out[i] = image.rgba[i + 2];
-    out[i + 1] = image.rgba[i + 1];
-    out[i + 2] = image.rgba[i];
-    out[i + 3] = image.rgba[i + 3];
-  }
-  HBITMAP mask =
-      ::CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, nullptr);
-  ICONINFO info{};
-  info.fIcon = TRUE;
-  info.hbmColor = color;
-  info.hbmMask = mask;
-  HICON icon = ::CreateIconIndirect(&info);
-  ::DeleteObject(color);
-  ::DeleteObject(mask);
-  return icon;
-}
-
 bool register_window_class() {
   static const bool registered = [] {
     WNDCLASSEXW wc{};
@@ -68,7 +30,8 @@ bool register_window_class() {
     wc.lpfnWndProc = ::DefWindowProcW;  // replaced per window at WM_NCCREATE
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The start page's colour until the web view paints: no white flash before a dark page.
+    wc.hbrBackground = ::CreateSolidBrush(kStartPageBackground);
     // The executable's icon group 32512 until the window's own is set.
     wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = kWindowClass;
@@ -133,6 +96,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   }
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  apply_colour_scheme();  // the title bar, before the window is first shown
   if (options.position) {
     (void)set_position(*options.position);
   }
@@ -183,6 +147,8 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
 }
 
 void WebView2Window::configure_web_view() {
+  set_start_background();
+  apply_colour_scheme();
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
     // Pages reach the program only through the bridge's messages.
@@ -305,6 +271,9 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
       if (wp != FALSE) end_session(state_);
       return 0;
+    case WM_SETTINGCHANGE:
+      if (is_colour_setting_change(lp)) apply_colour_scheme();
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_TIMER:
       if (on_fault_timer(static_cast<UINT_PTR>(wp))) return 0;
       return ::DefWindowProcW(hwnd_, msg, wp, lp);
@@ -496,9 +465,9 @@ Result<void> WebView2Window::set_fullscreen(bool on) {
 
 Result<void> WebView2Window::set_decorations(bool on) {
   LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
-  constexpr LONG_PTR frame =
+  constexpr LONG_PTR kFrame =
       WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  style = on ? (style | frame) : (style & ~frame);
+  style = on ? (style | kFrame) : (style & ~kFrame);
   ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
   ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);

@@ -87,6 +87,9 @@ class WebView2Window final : public WindowImpl,
   // then stops rendering it) nor under the stopped-page panel.
   bool web_view_should_show() const;
   void show_web_view_as_due();
+  // window_colours.cpp
+  void set_start_background();
+  void apply_colour_scheme();
   Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;

@@ -1,6 +1,7 @@
 // Sends raw WM_COPYDATA messages to the hand-over window of an identifier, and checks how each is
-// answered: only a well-formed message with dwData 1542 is taken (TRUE); the others are ignored
-// (FALSE). The running instance's record then shows which ones reached its callback.
+// answered: only a well-formed message with dwData 1542 (text) or 1543 (fields) is taken (TRUE);
+// the others are ignored (FALSE). The running instance's record then shows which ones reached its
+// callback.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,17 +37,19 @@ int main() {
   using namespace std::string_literals;
   const std::string good = "C:\\work|C:\\app.exe|talvernfunded://ok"s + '\0';
   const Message messages[] = {
-      {"another dwData", 1543, good, false, FALSE},
+      {"another dwData", 1541, good, false, FALSE},
+      // The field form's id with the text form's bytes: not a field form.
+      {"text as fields", shell::single_instance::kWindowsCopydataFieldsId, good, false, FALSE},
       {"dwData 0", 0, good, false, FALSE},
-      {"no NUL", shell::single_instance::windows_copydata_id, "C:\\|a.exe|talvernfunded://nonul",
+      {"no NUL", shell::single_instance::kWindowsCopydataId, "C:\\|a.exe|talvernfunded://nonul",
        false, FALSE},
-      {"no data", shell::single_instance::windows_copydata_id, "", true, FALSE},
-      {"empty", shell::single_instance::windows_copydata_id, "", false, FALSE},
-      {"too large", shell::single_instance::windows_copydata_id,
-       std::string(shell::single_instance::max_handover_bytes, 'x') + '\0', false, FALSE},
-      {"invalid UTF-8", shell::single_instance::windows_copydata_id,
+      {"no data", shell::single_instance::kWindowsCopydataId, "", true, FALSE},
+      {"empty", shell::single_instance::kWindowsCopydataId, "", false, FALSE},
+      {"too large", shell::single_instance::kWindowsCopydataId,
+       std::string(shell::single_instance::kMaxHandoverBytes, 'x') + '\0', false, FALSE},
+      {"invalid UTF-8", shell::single_instance::kWindowsCopydataId,
        "C:\\w|a.exe|bad\xff\xfe|end"s + '\0' + "after the NUL", false, TRUE},
-      {"good", shell::single_instance::windows_copydata_id, good, false, TRUE},
+      {"good", shell::single_instance::kWindowsCopydataId, good, false, TRUE},
   };
   for (const Message& m : messages) {
     COPYDATASTRUCT cds{};

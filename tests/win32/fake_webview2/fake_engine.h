@@ -154,6 +154,8 @@ struct Event {
 // The engine's work queue: one task, or one script step, a tick of the thread's 10 ms timer,
 // from the message loop; never inside the call that caused it.
 void post(std::function<void()> task);
+// The same once the tick count reaches `due` (waiting never holds up the queue or the script).
+void post_at(DWORD due, std::function<void()> task);
 
 // A deferral (IDL: ICoreWebView2Deferral, "Completes the associated deferred event"): the engine
 // reads the event's answer only once Complete() is called, and acts on it from the loop, later.

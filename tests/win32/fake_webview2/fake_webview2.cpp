@@ -32,6 +32,7 @@ using namespace fake;
 // The engine's work queue and the script, run on the thread that created the environment.
 struct Engine {
   std::deque<std::function<void()>> tasks;
+  std::vector<std::pair<DWORD, std::function<void()>>> timed;
   std::vector<json> steps;
   std::size_t next_step = 0;
   std::optional<DWORD> sleep_until;
@@ -55,6 +56,10 @@ Engine& engine() {
 namespace fake {
 
 void post(std::function<void()> task) { engine().tasks.push_back(std::move(task)); }
+
+void post_at(DWORD due, std::function<void()> task) {
+  engine().timed.emplace_back(due, std::move(task));
+}
 
 bool register_step(const std::string& name, StepHandler handler) {
   engine().feature_steps[name] = std::move(handler);
@@ -465,8 +470,11 @@ class WebView final
   HRESULT STDMETHODCALLTYPE Reload() override {
     if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     record(json{{"event", "reload"}, {"hung", hung_}});
-    // A reload gives the page a new, responsive render process.
-    set_hung(false);
+    // A reload gives the page a new, responsive render process, and is a navigation of the
+    // document again (through the API: user-initiated).
+    if (hung_) set_hung(false);
+    const std::string uri = source_;
+    later([this, uri] { navigation(uri, {}, true); });
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
@@ -550,6 +558,13 @@ class WebView final
     nav->user = user;
     nav->failure = failure;
     nav->http_status = http_status;
+    // A hung page does not let a new navigation start (its unload handlers cannot run); it
+    // starts once the page runs again.
+    if (hung_) {
+      record(json{{"event", "navigation_held"}, {"uri", uri}});
+      held_.push_back(nav);
+      return;
+    }
     start_step(nav, 0);
   }
 
@@ -744,7 +759,9 @@ class WebView final
   void set_hung(bool hung) {
     hung_ = hung;
     record(json{{"event", "render_process"}, {"hung", hung}});
-    if (!hung) answer_scripts();
+    if (hung) return;
+    answer_scripts();
+    for (auto& nav : std::exchange(held_, {})) later([this, nav] { start_step(nav, 0); });
   }
 
   void answer_scripts() {
@@ -762,19 +779,8 @@ class WebView final
       return;
     }
     process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-    const DWORD due = ::GetTickCount() + every_ms;
-    wait_then(due, [this, every_ms, episode] { report_hung(every_ms, episode); });
-  }
-
-  // Runs `fn` from the loop once the tick count reaches `due`.
-  static void wait_then(DWORD due, std::function<void()> fn) {
-    post([due, fn = std::move(fn)]() mutable {
-      if (static_cast<LONG>(::GetTickCount() - due) < 0) {
-        wait_then(due, std::move(fn));
-      } else {
-        fn();
-      }
-    });
+    post_at(::GetTickCount() + every_ms,
+            [this, every_ms, episode] { report_hung(every_ms, episode); });
   }
 
   ~WebView() override {
@@ -788,6 +794,7 @@ class WebView final
   bool hung_ = false;
   UINT64 hang_episode_ = 0;
   std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> pending_scripts_;
+  std::vector<std::shared_ptr<Navigation>> held_;
   Profile* profile_ = nullptr;
   std::string source_ = "about:blank";
   std::vector<std::string> filters_;
@@ -805,6 +812,7 @@ class WebView final
 WebView* g_view = nullptr;  // the one web view the script drives
 class Controller;
 Controller* g_controller = nullptr;  // its controller
+HWND g_last_parent = nullptr;        // the window of the last web view made
 
 class Controller final
     : public Object<ControllerNewest, IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2,
@@ -813,6 +821,7 @@ class Controller final
   explicit Controller(HWND parent) : view_(new WebView(parent)) {
     g_view = view_;
     g_controller = this;
+    g_last_parent = parent;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
     if (view_ == nullptr) return E_FAIL;
@@ -979,7 +988,8 @@ bool run_step(const json& step) {
   Engine& e = engine();
   const std::string what = step.value("do", "");
   WebView* view = g_view;
-  HWND parent = view != nullptr ? view->parent() : nullptr;
+  // The client's window outlives its web view (a browser process that ended).
+  HWND parent = view != nullptr ? view->parent() : g_last_parent;
   if (what == "wait_navigations") return e.navigate_calls >= step.value("count", 1);
   if (what == "wait_file") {
     std::error_code ec;
@@ -999,6 +1009,34 @@ bool run_step(const json& step) {
   if (what == "fail_environments") {
     e.failing_environments = step.value("count", 1);
     e.environment_failure = static_cast<HRESULT>(step.value("hr", 0x80004005u));
+    return true;
+  }
+  // Steps on the window, with or without a web view in it.
+  if (what == "minimize") {
+    ::ShowWindow(parent, SW_MINIMIZE);
+    return true;
+  }
+  if (what == "restore") {
+    ::ShowWindow(parent, SW_RESTORE);
+    return true;
+  }
+  if (what == "theme") {
+    set_system_theme(parent, step.value("dark", false));
+    return true;
+  }
+  if (what == "report") {
+    json r = window_report(parent);
+    r["name"] = step.value("name", "");
+    record(r);
+    return true;
+  }
+  if (what == "click") {
+    const std::string text = step.value("text", "");
+    record(json{{"event", "click"}, {"text", text}, {"found", click_button(parent, text)}});
+    return true;
+  }
+  if (what == "close") {
+    ::PostMessageW(parent, WM_CLOSE, 0, 0);
     return true;
   }
   if (view == nullptr) {
@@ -1028,23 +1066,8 @@ bool run_step(const json& step) {
     }
   } else if (what == "hang") {
     view->hang(step.value("every_ms", 2000u));
-  } else if (what == "minimize") {
-    ::ShowWindow(parent, SW_MINIMIZE);
-  } else if (what == "restore") {
-    ::ShowWindow(parent, SW_RESTORE);
-  } else if (what == "theme") {
-    set_system_theme(parent, step.value("dark", false));
   } else if (auto it = e.feature_steps.find(what); it != e.feature_steps.end()) {
     it->second(step, current());
-  } else if (what == "report") {
-    json r = window_report(parent);
-    r["name"] = step.value("name", "");
-    record(r);
-  } else if (what == "click") {
-    const std::string text = step.value("text", "");
-    record(json{{"event", "click"}, {"text", text}, {"found", click_button(parent, text)}});
-  } else if (what == "close") {
-    ::PostMessageW(parent, WM_CLOSE, 0, 0);
   } else {
     record(json{{"event", "unknown_step"}, {"step", step}});
   }
@@ -1053,6 +1076,15 @@ bool run_step(const json& step) {
 
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
   Engine& e = engine();
+  const DWORD now = ::GetTickCount();
+  for (auto it = e.timed.begin(); it != e.timed.end();) {
+    if (static_cast<LONG>(now - it->first) >= 0) {
+      e.tasks.push_back(std::move(it->second));
+      it = e.timed.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (!e.tasks.empty()) {
     auto task = std::move(e.tasks.front());
     e.tasks.pop_front();
@@ -1167,22 +1199,16 @@ void browser_exit(WebView& view, DWORD release_ms) {
   view.process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
   closing->closed_by_engine();
   closing->Release();
-  struct Release {
-    static void when_due(DWORD due) {
-      post([due] {
-        if (static_cast<LONG>(::GetTickCount() - due) < 0) return when_due(due);
-        engine().folder_held_until.reset();
-        std::size_t asked = 0;
-        for (Environment* env : std::vector<Environment*>(g_environments)) {
-          env->AddRef();
-          asked += env->browser_exited();
-          env->Release();
-        }
-        record(json{{"event", "browser_process_exited"}, {"asked", asked}});
-      });
+  post_at(due, [] {
+    engine().folder_held_until.reset();
+    std::size_t asked = 0;
+    for (Environment* env : std::vector<Environment*>(g_environments)) {
+      env->AddRef();
+      asked += env->browser_exited();
+      env->Release();
     }
-  };
-  Release::when_due(due);
+    record(json{{"event", "browser_process_exited"}, {"asked", asked}});
+  });
 }
 
 // The system's light/dark setting for apps, as Settings > Personalization > Colours writes it,

@@ -144,12 +144,12 @@ TEST(ActivationToken, OnlyPrintableAsciiOfBoundedLengthIsPassedOn) {
 
 TEST(PosixHandover, SizeLimit) {
   const std::size_t overhead = encode_posix_handover({"", {""}}).size();
-  const Handover at_limit{"", {std::string(max_handover_bytes - overhead, 'a')}};
+  const Handover at_limit{"", {std::string(kMaxHandoverBytes - overhead, 'a')}};
   const std::string largest = encode_posix_handover(at_limit);
-  ASSERT_EQ(largest.size(), max_handover_bytes);
+  ASSERT_EQ(largest.size(), kMaxHandoverBytes);
   EXPECT_EQ(decode_posix_handover(largest), at_limit);
 
-  const Handover over{"", {std::string(max_handover_bytes - overhead + 1, 'a')}};
+  const Handover over{"", {std::string(kMaxHandoverBytes - overhead + 1, 'a')}};
   EXPECT_FALSE(decode_posix_handover(encode_posix_handover(over)).has_value());
 }
 
@@ -189,10 +189,55 @@ TEST(WindowsHandover, RejectsDataWithoutNulOrOverTheLimit) {
   EXPECT_FALSE(decode_windows_handover("").has_value());
   EXPECT_FALSE(decode_windows_handover("C:\\w|a.exe").has_value());
 
-  std::string largest(max_handover_bytes, 'a');
+  std::string largest(kMaxHandoverBytes, 'a');
   largest.back() = '\0';
   EXPECT_TRUE(decode_windows_handover(largest).has_value());
   EXPECT_FALSE(decode_windows_handover(largest + "\0"s).has_value());
+}
+
+TEST(WindowsHandover, TextFormUnlessAnArgumentNeedsTheFieldForm) {
+  struct Case {
+    Handover in;
+    unsigned long id;
+  };
+  const std::vector<Case> cases = {
+      {{"C:\\w", {"C:\\a.exe", "talvernfunded://s/i?tab=2"}}, kWindowsCopydataId},
+      {{"C:\\w", {}}, kWindowsCopydataId},
+      {{"C:\\w", {"C:\\a.exe", "talvernfunded://x?q=1|2"}}, kWindowsCopydataFieldsId},
+      {{"C:\\w", {"C:\\a.exe", "a\0b"s}}, kWindowsCopydataFieldsId},
+      {{"odd|dir", {"C:\\a.exe"}}, kWindowsCopydataFieldsId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.in.arguments));
+    const WindowsHandoverMessage m = encode_windows_message(c.in);
+    EXPECT_EQ(m.id, c.id);
+    // Whichever form: the receiver gets the hand-over whole.
+    EXPECT_EQ(decode_windows_message(m.id, m.data), c.in);
+  }
+  // The text form is byte for byte what earlier builds send and read.
+  const Handover plain{"C:\\w", {"C:\\a.exe", "talvernfunded://x"}};
+  EXPECT_EQ(encode_windows_message(plain).data, encode_windows_handover(plain));
+  // The activation token is not carried.
+  Handover with_token = plain;
+  with_token.arguments.push_back("x|y");
+  with_token.activation_token = "tok";
+  Handover without_token = with_token;
+  without_token.activation_token.clear();
+  const WindowsHandoverMessage m = encode_windows_message(with_token);
+  EXPECT_EQ(decode_windows_message(m.id, m.data), without_token);
+}
+
+TEST(WindowsHandover, RefusesOtherIdsAndFieldFormsWithAToken) {
+  const Handover h{"w", {"a|b"}};
+  EXPECT_FALSE(decode_windows_message(1541, encode_windows_handover(h)).has_value());
+  Handover with_token = h;
+  with_token.activation_token = "tok";
+  EXPECT_FALSE(
+      decode_windows_message(kWindowsCopydataFieldsId, encode_posix_handover(with_token)));
+  EXPECT_FALSE(decode_windows_message(kWindowsCopydataFieldsId, "OVH1").has_value());
+  // The text form under the field form's id is not a field form.
+  EXPECT_FALSE(
+      decode_windows_message(kWindowsCopydataFieldsId, encode_windows_handover(h)).has_value());
 }
 
 TEST(InstanceFileStem, SafeDistinctNames) {
