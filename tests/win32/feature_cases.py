@@ -206,6 +206,9 @@ def case_downloads(wine: Wine, opts):
     g.open(1)
     expect(d1["offered"] == "report.csv" and d1["owner"] == TITLE and "Save" in d1["buttons"],
            f"save dialog {d1!r}")
+    e.wait_event(lambda r: r.get("event") == "window" and r.get("name") == "downloading", 30,
+                 "the transfer")
+    display.screenshot(str(wine.logs / "download_bar.png"))
     e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "refusals", 60,
                  "the refusals")
     d2 = dialogs.wait(2)
