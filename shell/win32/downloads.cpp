@@ -272,7 +272,7 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
     // IDL: "If canceled, the download save dialog is not displayed"; nothing is written.
     t->args->put_Cancel(TRUE);
     t->deferral->Complete();
-    t->done = true;
+    std::erase(transfers_, t);
     return;
   }
   const std::filesystem::path path(file.data());
@@ -348,9 +348,17 @@ void Downloads::on_state_changed(Transfer& t) {
     }
   }
   t.done = true;
-  t.operation->remove_StateChanged(t.state_token);
-  t.operation->remove_BytesReceivedChanged(t.bytes_token);
-  std::erase_if(transfers_, [](const auto& x) { return x->done && !x->args; });
+  // Not from inside the operation's own event: its handlers go once it has returned.
+  std::weak_ptr<bool> alive = alive_;
+  post_to_default_context([this, alive] {
+    if (alive.expired()) return;
+    std::erase_if(transfers_, [](const auto& x) {
+      if (!x->done || x->args) return false;
+      x->operation->remove_StateChanged(x->state_token);
+      x->operation->remove_BytesReceivedChanged(x->bytes_token);
+      return true;
+    });
+  });
 }
 
 void Downloads::finish(Transfer& t) {
