@@ -59,6 +59,7 @@ void WebView2Window::connect_navigation_events() {
             // A new document (the server's, or the engine's error page) replaces the last one
             // before any of its scripts run.
             end_page_listeners();
+            page_ran_ = true;
             return S_OK;
           })
           .get(),

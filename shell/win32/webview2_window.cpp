@@ -141,6 +141,7 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
   if (FAILED(controller_->get_CoreWebView2(view_.put())) || !view_) {
     return Error{"the web view could not be created"};
   }
+  page_ran_ = false;
   configure_web_view();
   fit_controller();
   return ok();
@@ -370,7 +371,9 @@ Result<void> WebView2Window::navigate(const Url& url) {
     own_start_.reset();
     return Error{"cannot navigate: " + system_error_text(hr)};
   }
-  watch_navigation(href);
+  // Watched once this web view has loaded a document: a new engine's first load may take long
+  // on a cold start, and reloading then would only start it over.
+  if (page_ran_) watch_navigation(href);
   return ok();
 }
 

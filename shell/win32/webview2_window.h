@@ -199,6 +199,8 @@ class WebView2Window final : public WindowImpl,
   // One hang, one outcome: set when a hang was acted on, until the page takes a navigation.
   bool hang_handled_ = false;
   bool engine_reports_hung_ = false;
+  // This web view has loaded a document (ContentLoading).
+  bool page_ran_ = false;
   // The browser process ended: a new engine is due (after the folder's release, when the
   // runtime reports it), tried a bounded number of times.
   bool restart_pending_ = false;

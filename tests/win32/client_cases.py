@@ -196,7 +196,7 @@ def case_navigation(wine: Wine, opts):
     e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "opened", 60,
                  "the window to open")
     win = display.wait_window(timeout=30, title=TITLE)
-    wait_for(lambda: win.maximized, 10, "the window to be maximized (X11 _NET_WM_STATE)")
+    wait_for(lambda: win.maximized, 30, "the window to be maximized (X11 _NET_WM_STATE)")
     print(f"X11: {win.title!r}, state {sorted(win.state())}")
     display.screenshot(str(wine.logs / "navigation.png"))
     checked.write_text("ok")
