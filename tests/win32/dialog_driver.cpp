@@ -6,7 +6,8 @@
 //   dialog_driver.exe <record> <seconds>
 //   "title=<t>;press=<button>[;file=<name>][;same=1][;hold=<file>]"...
 // ("same=1": a dialog of an earlier step that is still open, such as a save dialog after its
-// overwrite question was answered No; "hold=<file>": press only once that file exists.)
+// overwrite question was answered No; "hold=<file>": press only once that file exists;
+// "press=#dismiss": close it without an answer, as its close button does.)
 #include <windows.h>
 
 #include <cstdlib>
@@ -24,6 +25,9 @@ namespace {
 
 using shell::win32::to_utf16;
 using shell::win32::to_utf8;
+
+// Closes the dialog as its close button would, without an answer.
+const std::string kDismiss = "#dismiss";
 
 // The file-name field of the system's save dialog: the combo box cmb13, or the edit edt1.
 constexpr int kFileCombo = 0x47c;
@@ -107,7 +111,7 @@ HWND find_dialog(const std::string& title, const std::string& press, const std::
       [](HWND w, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         if (class_of(w) == "#32770" && ::IsWindowVisible(w) && text_of(w) == s->title &&
-            !s->seen.count(w) && button_of(w, s->press) != nullptr) {
+            !s->seen.count(w) && (s->press == kDismiss || button_of(w, s->press) != nullptr)) {
           s->found = w;
           return FALSE;
         }
@@ -187,11 +191,15 @@ int main(int argc, char** argv) {
     }
     out.push_back(entry);
     write_record(record, out);
-    if (button == nullptr) return 1;
+    if (button == nullptr && step.press != kDismiss) return 1;
     if (!step.hold.empty()) {
       const std::filesystem::path go(to_utf16(step.hold));
       std::error_code ec;
       for (int t = 0; t < seconds * 20 && !std::filesystem::exists(go, ec); ++t) ::Sleep(50);
+    }
+    if (button == nullptr) {
+      ::PostMessageW(dialog, WM_CLOSE, 0, 0);  // its close button
+      continue;
     }
     // Posted: the dialog may open another one (the overwrite question) before it returns.
     ::PostMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),

@@ -167,6 +167,10 @@ def case_downloads(wine: Wine, opts):
              "fail_after": 1500},
             g.step(),  # 5: failed
             {"do": "report", "name": "failed"},
+            # A name chosen free and taken by someone else before the transfer ends.
+            {"do": "download", "uri": f"{BRAND}/export/taken.csv", "via": "navigation",
+             "suggested": "taken.csv", "content": "g,h\n" * 100, "chunks": 3, "chunk_ms": 400},
+            g.step(),  # 6: done
             {"do": "close"},
         ]
     dialogs = None
@@ -179,6 +183,7 @@ def case_downloads(wine: Wine, opts):
             "title=Save As;press=Save", "title=Save As;press=Yes",
             "title=Save As;press=Save", "title=Save As;press=No",
             "title=Save As;press=Cancel;same=1",
+            "title=Save As;press=Save",
             "title=Save As;press=Save",
         ])
     e = Engine(wine, opts, display, "downloads", steps)
@@ -222,6 +227,14 @@ def case_downloads(wine: Wine, opts):
                  and r["bytes"] == 1500, 60, "the broken download")
     time.sleep(0.5)
     g.open(5)
+    # Once the user has chosen the free name (the engine has been told where to write).
+    e.wait_event(lambda r: r.get("event") == "download_starting" and
+                 r["uri"].endswith("/taken.csv"), 60, "the last choice")
+    (folder / "taken.csv").write_text("someone else's")
+    e.wait_event(lambda r: r.get("event") == "download_ended" and "taken" in r["path"], 60,
+                 "the last download")
+    time.sleep(0.3)
+    g.open(6)
     expect(wine.wait(client, 60) == 0, "the client did not end well")
     expect(dialogs.finish() == 0, f"the dialogs: {dialogs.seen()!r}")
     seen = dialogs.seen()
@@ -256,7 +269,10 @@ def case_downloads(wine: Wine, opts):
     expect(failed == "The download of broken.bin failed", f"failure {failed!r}")
 
     files = sorted(p.name for p in folder.iterdir())
-    expect(files == ["report.csv"], f"Downloads holds {files!r}")
+    expect(files == ["report.csv", "taken (2).csv", "taken.csv"], f"Downloads holds {files!r}")
+    expect((folder / "taken.csv").read_text() == "someone else's" and
+           (folder / "taken (2).csv").read_text() == "g,h\n" * 100,
+           "the file that took the name was replaced")
     expect((folder / "report.csv").read_text() == second,
            "report.csv is not the second download (replaced after Yes, kept after No)")
 
@@ -318,18 +334,38 @@ def case_permissions(wine: Wine, opts):
     expect(json.loads(answers.read_text()) == {BRAND: {"notifications": "allow"}},
            f"{answers.name}: {answers.read_text()!r}")
 
-    # The next run answers from the file; a refusal is remembered as well.
+    # The next run answers from the file (a refusal as well). Another brand origin asks; the
+    # prompt closed without an answer refuses this once and remembers nothing, so it asks again,
+    # and Block is remembered.
+    www = "https://www.talvernfunded.com"
     answers.write_text(json.dumps({BRAND: {"notifications": "deny"}}))
+    g2 = Gates(wine, "permissions-2")
     e2 = Engine(wine, opts, display, "permissions-2", [
         *open_page(),
         {"do": "permission", "kind": "notifications", "uri": BRAND + "/"},
+        {"do": "permission", "kind": "notifications", "uri": www + "/"},
+        g2.step(),
+        {"do": "permission", "kind": "notifications", "uri": www + "/"},
         {"do": "sleep", "ms": 300}, {"do": "close"}])
-    silent = Dialogs(wine, display, "permissions-2", [f"title={TITLE};press=Allow"], seconds=4)
+    asked = Dialogs(wine, display, "permissions-2",
+                    [f"title={TITLE};press=#dismiss", f"title={TITLE};press=Block"])
     client = e2.start(name="permissions-2")
+    asked.wait(1)
+    e2.wait_event(lambda r: r.get("event") == "permission_requested" and r["uri"] == www + "/",
+                  30, "the dismissed prompt's answer")
+    expect(json.loads(answers.read_text()) == {BRAND: {"notifications": "deny"}},
+           f"a dismissed prompt was remembered: {answers.read_text()!r}")
+    g2.open(1)
     expect(wine.wait(client, 60) == 0, "the second run did not end well")
-    expect(silent.finish() == 1, f"the second run prompted: {silent.seen()!r}")
-    states = [r["state"] for r in e2.events("permission_requested")]
-    expect(states == ["deny"], f"second run: {states!r}")
+    expect(asked.finish() == 0, f"the second run's prompts: {asked.seen()!r}")
+    texts = [t for d in asked.seen() for t in d["texts"] if t.startswith("Allow")]
+    expect(texts == ["Allow notifications from www.talvernfunded.com?"] * 2, f"prompts {texts!r}")
+    states = [(r["uri"], r["state"]) for r in e2.events("permission_requested")]
+    expect(states == [(BRAND + "/", "deny"), (www + "/", "deny"), (www + "/", "deny")],
+           f"second run: {states!r}")
+    expect(json.loads(answers.read_text()) ==
+           {BRAND: {"notifications": "deny"}, www: {"notifications": "deny"}},
+           f"{answers.name}: {answers.read_text()!r}")
 
 
 def key(vk, ctrl=False, shift=False, alt=False):
