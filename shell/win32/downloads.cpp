@@ -279,7 +279,6 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
   t->final_path = path.wstring();
   t->name = path.filename().wstring();
   t->replace = exists(t->final_path);
-  const std::wstring dir = path.parent_path().wstring();
   do {
     t->partial_path =
         (path.parent_path() / to_utf16(partial_file_name(to_utf8(t->name), to_utf8(token()))))
