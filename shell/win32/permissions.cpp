@@ -9,9 +9,10 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
+#include "../src/page_origin.h"
 #include "../src/page_permissions.h"
 #include "../src/settings_file.h"
-#include "../src/page_origin.h"
+#include "newer_interface.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"
 
@@ -47,6 +48,7 @@ void WebView2Window::connect_permissions() {
       remembered_ = parse_permissions_file(*text);
     }
   }
+  mirror_answers_into_profile();
   EventRegistrationToken token{};
   view_->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler>(
@@ -56,6 +58,73 @@ void WebView2Window::connect_permissions() {
           })
           .get(),
       &token);
+}
+
+namespace {
+
+// SetPermissionState's completion: nothing to do, but the runtime may want a handler.
+ComPtr<ICoreWebView2SetPermissionStateCompletedHandler> state_set() {
+  return make_handler<ICoreWebView2SetPermissionStateCompletedHandler>(
+      IID_ICoreWebView2SetPermissionStateCompletedHandler, [](HRESULT) { return S_OK; });
+}
+
+}  // namespace
+
+void WebView2Window::mirror_answers_into_profile() {
+  // Pages see the remembered answer before they ask (Notification.permission "granted"), as the
+  // Linux client hands them to its engine. The profile keeps what it is told across runs, so it
+  // mirrors the file: the remembered answers set, any other notification state erased.
+  const char* without = "pages see notifications as not yet decided until they ask";
+  auto view13 = newer_interface<ICoreWebView2_13>(view_.get(), IID_ICoreWebView2_13,
+                                                  "ICoreWebView2_13", without);
+  if (!view13) return;
+  ComPtr<ICoreWebView2Profile> profile;
+  if (FAILED(view13->get_Profile(profile.put())) || !profile) return;
+  auto profile4 = newer_interface<ICoreWebView2Profile4>(profile.get(), IID_ICoreWebView2Profile4,
+                                                         "ICoreWebView2Profile4", without);
+  if (!profile4) return;
+  RememberedAnswers wanted;
+  for (const auto& [origin, allowed] : remembered_) {
+    auto url = parse_url(origin);
+    if (url && own_origin_ && own_origin_(*url)) wanted.emplace(origin, allowed);
+  }
+  profile4->GetNonDefaultPermissionSettings(
+      make_handler<ICoreWebView2GetNonDefaultPermissionSettingsCompletedHandler>(
+          IID_ICoreWebView2GetNonDefaultPermissionSettingsCompletedHandler,
+          [profile4, wanted](HRESULT hr,
+                             ICoreWebView2PermissionSettingCollectionView* settings) -> HRESULT {
+            if (SUCCEEDED(hr) && settings != nullptr) {
+              UINT32 count = 0;
+              settings->get_Count(&count);
+              for (UINT32 i = 0; i < count; ++i) {
+                ComPtr<ICoreWebView2PermissionSetting> setting;
+                COREWEBVIEW2_PERMISSION_KIND kind{};
+                LPWSTR raw = nullptr;
+                if (FAILED(settings->GetValueAtIndex(i, setting.put())) || !setting ||
+                    FAILED(setting->get_PermissionKind(&kind)) ||
+                    kind != COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS ||
+                    FAILED(setting->get_PermissionOrigin(&raw))) {
+                  continue;
+                }
+                const std::wstring origin = take_co_string(raw);
+                auto url = parse_url(to_utf8(origin));
+                if (url && wanted.count(origin_of(*url)) != 0) continue;
+                // IDL: DEFAULT "will erase any state saved in the profile".
+                profile4->SetPermissionState(COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS,
+                                             origin.c_str(), COREWEBVIEW2_PERMISSION_STATE_DEFAULT,
+                                             state_set().get());
+              }
+            }
+            for (const auto& [origin, allowed] : wanted) {
+              profile4->SetPermissionState(COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS,
+                                           to_utf16(origin).c_str(),
+                                           allowed ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                                   : COREWEBVIEW2_PERMISSION_STATE_DENY,
+                                           state_set().get());
+            }
+            return S_OK;
+          })
+          .get());
 }
 
 HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args) {

@@ -143,6 +143,7 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_basic_authentication(ICoreWebView2BasicAuthenticationRequestedEventArgs* args);
   // permissions.cpp
   void connect_permissions();
+  void mirror_answers_into_profile();
   HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
   void ask_for_notifications(const std::string& origin);
   // keys.cpp

@@ -339,6 +339,13 @@ def case_permissions(wine: Wine, opts):
     # and Block is remembered.
     www = "https://www.talvernfunded.com"
     answers.write_text(json.dumps({BRAND: {"notifications": "deny"}}))
+    # The runtime's profile (the simulated engine's store in the user-data folder) still holds
+    # an answer of its own from earlier: the client makes it mirror the file before any page.
+    store = (wine.prefix / "drive_c/users" / wine_user(wine) / "AppData/Local" / IDENTIFIER /
+             "EBWebView/fake-profile-permissions.json")
+    store.parent.mkdir(parents=True, exist_ok=True)
+    store.write_text(json.dumps({"https://stale.example": {"notifications": "allow"},
+                                 BRAND: {"notifications": "allow"}}))
     g2 = Gates(wine, "permissions-2")
     e2 = Engine(wine, opts, display, "permissions-2", [
         *open_page(),
@@ -366,6 +373,14 @@ def case_permissions(wine: Wine, opts):
     expect(json.loads(answers.read_text()) ==
            {BRAND: {"notifications": "deny"}, www: {"notifications": "deny"}},
            f"{answers.name}: {answers.read_text()!r}")
+    mirrored = [(r["origin"], r["state"]) for r in e2.events("profile_permission_set")]
+    if opts.runtime == "current":
+        expect(mirrored == [("https://stale.example", "default"), (BRAND, "deny")],
+               f"the profile was told {mirrored!r}")
+        expect(json.loads(store.read_text()) == {BRAND: {"notifications": "deny"}},
+               f"the profile holds {store.read_text()!r}")
+    else:
+        expect(mirrored == [], f"the profile was told {mirrored!r} without ICoreWebView2_13")
 
 
 def key(vk, ctrl=False, shift=False, alt=False):

@@ -125,6 +125,30 @@ class EnvironmentFeatures : public Base {
   }
 };
 
+// On the profile: ICoreWebView2Profile4's permission settings (fake_permissions.cpp). IDL: the
+// change "persists across sessions until it is changed by another call to
+// `SetPermissionState`"; setting DEFAULT "will erase any state saved in the profile". The
+// store is a file in the user-data folder, as the runtime's profile is.
+void set_profile_folder(const std::wstring& user_data_folder);
+HRESULT set_profile_permission(COREWEBVIEW2_PERMISSION_KIND kind, LPCWSTR origin,
+                               COREWEBVIEW2_PERMISSION_STATE state,
+                               ICoreWebView2SetPermissionStateCompletedHandler* handler);
+HRESULT profile_permissions(ICoreWebView2GetNonDefaultPermissionSettingsCompletedHandler* handler);
+
+template <class Base>
+class ProfileFeatures : public Base {
+ public:
+  HRESULT STDMETHODCALLTYPE SetPermissionState(
+      COREWEBVIEW2_PERMISSION_KIND kind, LPCWSTR origin, COREWEBVIEW2_PERMISSION_STATE state,
+      ICoreWebView2SetPermissionStateCompletedHandler* handler) override {
+    return set_profile_permission(kind, origin, state, handler);
+  }
+  HRESULT STDMETHODCALLTYPE GetNonDefaultPermissionSettings(
+      ICoreWebView2GetNonDefaultPermissionSettingsCompletedHandler* handler) override {
+    return profile_permissions(handler);
+  }
+};
+
 #undef FAKE_FEATURE_EVENT
 
 // The main frame's navigation to `uri` whose response is a download (fake_webview2.cpp): its

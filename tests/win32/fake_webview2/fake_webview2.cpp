@@ -386,7 +386,8 @@ COREWEBVIEW2_WEB_ERROR_STATUS web_error_status(const std::string& name) {
 
 // The profile (ICoreWebView2_13): the pages' preferred colour scheme.
 class Profile final
-    : public Object<ICoreWebView2Profile8Stub, IID_ICoreWebView2Profile, IID_ICoreWebView2Profile2,
+    : public Object<ProfileFeatures<ICoreWebView2Profile8Stub>, IID_ICoreWebView2Profile,
+                    IID_ICoreWebView2Profile2,
                     IID_ICoreWebView2Profile3, IID_ICoreWebView2Profile4, IID_ICoreWebView2Profile5,
                     IID_ICoreWebView2Profile6, IID_ICoreWebView2Profile7,
                     IID_ICoreWebView2Profile8> {
@@ -1246,6 +1247,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
     PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) return E_POINTER;
+  if (user_data_folder != nullptr) set_profile_folder(user_data_folder);
   json described = nullptr;
   if (options != nullptr) {
     LPWSTR language = nullptr, arguments = nullptr, version = nullptr;
