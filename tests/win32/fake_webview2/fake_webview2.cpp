@@ -387,9 +387,8 @@ COREWEBVIEW2_WEB_ERROR_STATUS web_error_status(const std::string& name) {
 // The profile (ICoreWebView2_13): the pages' preferred colour scheme.
 class Profile final
     : public Object<ProfileFeatures<ICoreWebView2Profile8Stub>, IID_ICoreWebView2Profile,
-                    IID_ICoreWebView2Profile2,
-                    IID_ICoreWebView2Profile3, IID_ICoreWebView2Profile4, IID_ICoreWebView2Profile5,
-                    IID_ICoreWebView2Profile6, IID_ICoreWebView2Profile7,
+                    IID_ICoreWebView2Profile2, IID_ICoreWebView2Profile3, IID_ICoreWebView2Profile4,
+                    IID_ICoreWebView2Profile5, IID_ICoreWebView2Profile6, IID_ICoreWebView2Profile7,
                     IID_ICoreWebView2Profile8> {
  public:
   HRESULT STDMETHODCALLTYPE
