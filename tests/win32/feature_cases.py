@@ -273,8 +273,28 @@ def case_downloads(wine: Wine, opts):
     expect((folder / "taken.csv").read_text() == "someone else's" and
            (folder / "taken (2).csv").read_text() == "g,h\n" * 100,
            "the file that took the name was replaced")
+
     expect((folder / "report.csv").read_text() == second,
            "report.csv is not the second download (replaced after Yes, kept after No)")
+
+    # The window closed while a download runs: the transfer is cancelled and nothing of it stays.
+    clear(folder)
+    g3 = Gates(wine, "downloads-closed")
+    e3 = Engine(wine, opts, display, "downloads-closed", [
+        *open_page(),
+        {"do": "download", "uri": f"{BRAND}/export/long.bin", "via": "navigation",
+         "suggested": "long.bin", "content": "q" * 10000, "chunks": 10, "chunk_ms": 300},
+        g3.step(), {"do": "sleep", "ms": 700}, {"do": "close"}])
+    last = Dialogs(wine, display, "downloads-closed", ["title=Save As;press=Save"])
+    client = e3.start(name="downloads-closed")
+    last.wait(1)
+    e3.wait_event(lambda r: r.get("event") == "download_starting", 30, "the long download")
+    g3.open(1)
+    expect(wine.wait(client, 60) == 0, "the client did not end well")
+    written = [r for r in e3.events("download_ended")]
+    left = sorted(p.name for p in folder.iterdir())
+    print(f"closed while downloading: {written!r}, Downloads holds {left!r}")
+    expect(left == [], f"a closed window's download left {left!r}")
 
 
 def case_permissions(wine: Wine, opts):
