@@ -37,8 +37,31 @@ class Item final
     *v = kind_;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE get_ShortcutKeyDescription(LPWSTR* v) override {
+    *v = co_string(name_ == "inspectElement" ? "Ctrl+Shift+I" : "");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Icon(IStream** v) override {
+    *v = nullptr;
+    return S_OK;
+  }
+  // IDL, IsEnabled and IsChecked: "Must only be used in the case of a custom context menu item."
   HRESULT STDMETHODCALLTYPE get_IsEnabled(BOOL* v) override {
-    *v = TRUE;
+    *v = enabled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsEnabled(BOOL v) override {
+    if (name_ != "custom") return E_INVALIDARG;
+    enabled_ = v;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsChecked(BOOL* v) override {
+    *v = checked_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsChecked(BOOL v) override {
+    if (name_ != "custom") return E_INVALIDARG;
+    checked_ = v;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Children(ICoreWebView2ContextMenuItemCollection** v) override {
@@ -63,6 +86,8 @@ class Item final
   std::string name_, label_;
   COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind_;
   INT32 id_;
+  BOOL enabled_ = TRUE;
+  BOOL checked_ = FALSE;
   Event<ICoreWebView2CustomItemSelectedEventHandler> selected_;
 };
 
@@ -134,16 +159,29 @@ class Target final
     *v = link_.empty() ? nullptr : co_string(link_);
     return S_OK;
   }
+  // A link without text, no media, no selection: IDL, each value is "null otherwise".
   HRESULT STDMETHODCALLTYPE get_HasLinkText(BOOL* v) override {
     *v = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_LinkText(LPWSTR* v) override {
+    *v = nullptr;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_HasSourceUri(BOOL* v) override {
     *v = FALSE;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE get_SourceUri(LPWSTR* v) override {
+    *v = nullptr;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_HasSelection(BOOL* v) override {
     *v = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_SelectionText(LPWSTR* v) override {
+    *v = nullptr;
     return S_OK;
   }
 

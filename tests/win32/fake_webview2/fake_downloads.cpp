@@ -79,6 +79,30 @@ class Operation final
     *v = reason_;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_EstimatedEndTimeChanged(
+      ICoreWebView2EstimatedEndTimeChangedEventHandler* h, EventRegistrationToken* t) override {
+    return end_time_changed_.add(h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_EstimatedEndTimeChanged(EventRegistrationToken t) override {
+    return end_time_changed_.remove(t);
+  }
+  // IDL: "The estimated end time in ISO 8601 Date and Time Format."
+  HRESULT STDMETHODCALLTYPE get_EstimatedEndTime(LPWSTR* v) override {
+    *v = co_string("2026-12-30T12:00:00Z");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Pause() override {
+    record(json{{"event", "download_pause_called"}, {"uri", uri_}});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Resume() override {
+    record(json{{"event", "download_resume_called"}, {"uri", uri_}});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CanResume(BOOL* v) override {
+    *v = FALSE;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE Cancel() override {
     record(json{{"event", "download_cancel_called"}, {"uri", uri_}});
     if (state_ == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
@@ -112,6 +136,7 @@ class Operation final
   COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason_ = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
   Event<ICoreWebView2StateChangedEventHandler> state_changed_;
   Event<ICoreWebView2BytesReceivedChangedEventHandler> bytes_changed_;
+  Event<ICoreWebView2EstimatedEndTimeChangedEventHandler> end_time_changed_;
 };
 
 class StartingArgs final : public WithDeferral<Object<ICoreWebView2DownloadStartingEventArgsStub,
