@@ -100,8 +100,10 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   if (!redirect) {
     gate_.load_started();
     page_responded();
-    // The program's own navigation (navigate(), a reload) is no gesture of the user's.
-    const bool own = own_start_ && (own_start_->empty() || *own_start_ == uri);
+    // The program's own navigation (navigate(), a reload) is no gesture of the user's. The
+    // first navigation to start after it is taken as it whatever its URL (the engine may spell
+    // it otherwise): a page's navigation racing it loses a gesture, never gains one.
+    const bool own = own_start_.has_value();
     own_start_.reset();
     if (!own) note_if_user_initiated(args);
     user_gesture = !own && user_initiated(args);

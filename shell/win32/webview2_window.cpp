@@ -127,7 +127,7 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
         if (SUCCEEDED(hr) && controller != nullptr) controller_ = ComPtr(controller);
         return S_OK;
       });
-  HRESULT started = environment->CreateCoreWebView2Controller(hwnd_, done.get());
+  HRESULT started = begin_controller(environment, done.get());
   if (FAILED(started)) result = started;
   // The window is handed out ready for open(): wait here for the engine's answer.
   MSG msg;

@@ -88,6 +88,10 @@ class WebView2Window final : public WindowImpl,
   bool web_view_should_show() const;
   void show_web_view_as_due();
   // window_colours.cpp
+  // CreateCoreWebView2Controller, with the start page's background from the first frame where
+  // the runtime has controller options.
+  HRESULT begin_controller(ICoreWebView2Environment* environment,
+                           ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done);
   void set_start_background();
   void apply_colour_scheme();
   Result<void> add_document_script(const std::string& source);
@@ -194,8 +198,8 @@ class WebView2Window final : public WindowImpl,
   std::string last_document_;
   CrashRecovery crash_recovery_;
   NavigationWatch watch_;
-  // The next main-frame navigation to start is the program's own: its URL, or empty for a
-  // reload (any URL).
+  // The next main-frame navigation to start is the program's own (the URL asked for; empty for
+  // a reload).
   std::optional<std::string> own_start_;
   // One hang, one outcome: set when a hang was acted on, until the page takes a navigation.
   bool hang_handled_ = false;

@@ -451,9 +451,13 @@ def case_colours_and_language(wine: Wine, opts):
     if opts.runtime == "current":
         expect(schemes == ["dark", "light", "dark"], f"pages' colour scheme {schemes!r}")
         expect(backgrounds == ["#0b1b33ff"], f"default background {backgrounds!r}")
+        # From the controller's first frame (ControllerOptions3), not only once it exists.
+        expect(e.events("create_controller")[0]["background"] == "#0b1b33ff",
+               f"controller options {e.events('create_controller')[0]['background']!r}")
     else:
         expect(schemes == [] and backgrounds == [], f"{schemes!r} {backgrounds!r}")
-        for name in ("ICoreWebView2Controller2", "ICoreWebView2_13"):
+        expect(e.events("create_controller")[0]["background"] is None, "options on an old runtime")
+        for name in ("ICoreWebView2Controller2", "ICoreWebView2_13", "ICoreWebView2Environment10"):
             expect(err.count(f"{name} is not available on this WebView2 Runtime") == 1,
                    f"no single line about {name}: {err!r}")
     expect(reports["minimized"]["minimized"] and not reports["restored"]["minimized"],

@@ -818,7 +818,9 @@ class Controller final
     : public Object<ControllerNewest, IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2,
                     IID_ICoreWebView2Controller3, IID_ICoreWebView2Controller4> {
  public:
-  explicit Controller(HWND parent) : view_(new WebView(parent)) {
+  Controller(HWND parent, std::optional<COREWEBVIEW2_COLOR> background)
+      : view_(new WebView(parent)) {
+    if (background) background_ = *background;
     g_view = view_;
     g_controller = this;
     g_last_parent = parent;
@@ -859,7 +861,7 @@ class Controller final
     background_ = c;
     char hex[16];
     std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", c.R, c.G, c.B, c.A);
-    record(json{{"event", "default_background"}, {"color", hex}});
+    record(json{{"event", "default_background"}, {"color", std::string(hex)}});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
@@ -1107,6 +1109,42 @@ void load_script() {
   }
 }
 
+std::string colour_text(COREWEBVIEW2_COLOR c) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", c.R, c.G, c.B, c.A);
+  return hex;
+}
+
+// Environment10's controller options: the web view's background from its first frame
+// (ControllerOptions3).
+class ControllerOptions final
+    : public Object<ICoreWebView2ControllerOptions4Stub, IID_ICoreWebView2ControllerOptions,
+                    IID_ICoreWebView2ControllerOptions2, IID_ICoreWebView2ControllerOptions3,
+                    IID_ICoreWebView2ControllerOptions4> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* c) override {
+    *c = background_.value_or(COREWEBVIEW2_COLOR{255, 255, 255, 255});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
+    if (c.A != 0 && c.A != 255) return E_INVALIDARG;
+    background_ = c;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* name) override {
+    *name = co_string("");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* v) override {
+    *v = FALSE;
+    return S_OK;
+  }
+  std::optional<COREWEBVIEW2_COLOR> background() const { return background_; }
+
+ private:
+  std::optional<COREWEBVIEW2_COLOR> background_;
+};
+
 class ExitedArgs final : public Object<ICoreWebView2BrowserProcessExitedEventArgsStub,
                                        IID_ICoreWebView2BrowserProcessExitedEventArgs> {
  public:
@@ -1136,16 +1174,21 @@ class Environment final
   Environment() { g_environments.push_back(this); }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    if (handler == nullptr || !::IsWindow(parent)) return E_INVALIDARG;
-    record(json{{"event", "create_controller"}, {"parent", window_report(parent)}});
-    handler->AddRef();
-    post([handler, parent] {
-      auto* controller = new Controller(parent);
-      handler->Invoke(S_OK, controller);
-      controller->Release();
-      handler->Release();
-    });
+    return create_controller(parent, std::nullopt, handler);
+  }
+  // Environment10.
+  HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) override {
+    if (options == nullptr) return E_POINTER;
+    *options = new ControllerOptions();
     return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+      HWND parent, ICoreWebView2ControllerOptions* options,
+      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    std::optional<COREWEBVIEW2_COLOR> background;
+    if (options != nullptr) background = static_cast<ControllerOptions*>(options)->background();
+    return create_controller(parent, background, handler);
   }
   HRESULT STDMETHODCALLTYPE
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
@@ -1169,6 +1212,22 @@ class Environment final
   HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken t) override {
     return exited_.remove(t);
   }
+  HRESULT create_controller(HWND parent, std::optional<COREWEBVIEW2_COLOR> background,
+                            ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    if (handler == nullptr || !::IsWindow(parent)) return E_INVALIDARG;
+    record(json{{"event", "create_controller"},
+                {"parent", window_report(parent)},
+                {"background", background ? json(colour_text(*background)) : json(nullptr)}});
+    handler->AddRef();
+    post([handler, parent, background] {
+      auto* controller = new Controller(parent, background);
+      handler->Invoke(S_OK, controller);
+      controller->Release();
+      handler->Release();
+    });
+    return S_OK;
+  }
+
   std::size_t browser_exited() {
     auto* args = new ExitedArgs();
     const std::size_t asked = exited_.raise(static_cast<ICoreWebView2Environment*>(this), args);

@@ -232,8 +232,7 @@ TEST(WindowsHandover, RefusesOtherIdsAndFieldFormsWithAToken) {
   EXPECT_FALSE(decode_windows_message(1541, encode_windows_handover(h)).has_value());
   Handover with_token = h;
   with_token.activation_token = "tok";
-  EXPECT_FALSE(
-      decode_windows_message(kWindowsCopydataFieldsId, encode_posix_handover(with_token)));
+  EXPECT_FALSE(decode_windows_message(kWindowsCopydataFieldsId, encode_posix_handover(with_token)));
   EXPECT_FALSE(decode_windows_message(kWindowsCopydataFieldsId, "OVH1").has_value());
   // The text form under the field form's id is not a field form.
   EXPECT_FALSE(
