@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <random>
 
-#include "../src/app_state.h"
 #include "../src/main_context.h"
 #include "../src/page_origin.h"
 #include "download_provenance.h"
