@@ -100,10 +100,10 @@ def bar_text(report):
     return " ".join(texts)
 
 
-def open_page(gates=None):
-    steps = [{"do": "wait_navigations", "count": 1},
-             {"do": "navigate", "uri": PAGE}, {"do": "sleep", "ms": 300}]
-    return steps
+def open_page():
+    """The start page, then the brand's page as the user opens it."""
+    return [{"do": "wait_navigations", "count": 1},
+            {"do": "navigate", "uri": PAGE}, {"do": "sleep", "ms": 300}]
 
 
 def case_downloads(wine: Wine, opts):
