@@ -1,13 +1,10 @@
 // The window's own keys (reload, zoom, full screen, close, history, print), taken before the page
 // sees them (the controller's AcceleratorKeyPressed), as browsers' app windows do, and the
 // runtime's other browser keys (find, its own print, DevTools, ...) turned off
-// (ICoreWebView2Settings3). Which key does what: key_actions.h. The zoom is remembered in the
-// same file and form as on Linux.
-#include "../src/app_state.h"
+// (ICoreWebView2Settings3). Which key does what: key_actions.h. The zoom is the window core's
+// setting, remembered in the same file and form as on Linux.
 #include "../src/key_actions.h"
 #include "../src/main_context.h"
-#include "../src/settings_file.h"
-#include "../src/zoom_file.h"
 #include "newer_interface.h"
 #include "user_activation.h"
 #include "virtual_key.h"
@@ -83,11 +80,10 @@ void WebView2Window::run_key_action(KeyAction action) {
       break;
     case KeyAction::zoom_in:
     case KeyAction::zoom_out:
-      controller_->get_ZoomFactor(&level);
-      set_zoom(next_zoom_level(level, action == KeyAction::zoom_in ? +1 : -1));
-      break;
     case KeyAction::zoom_reset:
-      set_zoom(1.0);
+      controller_->get_ZoomFactor(&level);
+      // Remembered at once (the window core's zoom setting, the Linux file and form).
+      if (auto next = core_.zoom.after_key(action, level)) controller_->put_ZoomFactor(*next);
       break;
     case KeyAction::toggle_fullscreen:
       (void)set_fullscreen(!before_fullscreen_.has_value());
@@ -119,18 +115,7 @@ void WebView2Window::run_key_action(KeyAction action) {
 }
 
 void WebView2Window::apply_remembered_zoom() {
-  zoom_file_ = settings_file_path(state_.config.identifier, kZoomFileName);
-  if (!zoom_file_) return;
-  if (auto text = read_settings_file(*zoom_file_)) {
-    if (auto level = parse_zoom_file(*text)) controller_->put_ZoomFactor(*level);
-  }
-}
-
-void WebView2Window::set_zoom(double level) {
-  level = clamp_zoom_level(level);
-  controller_->put_ZoomFactor(level);
-  // Remembered at once: a zoom is rare, and a crash must not lose it.
-  if (zoom_file_) (void)write_settings_file(*zoom_file_, serialize_zoom_file(level));
+  if (auto level = core_.zoom.remembered()) controller_->put_ZoomFactor(*level);
 }
 
 }  // namespace shell::win32

@@ -12,7 +12,7 @@
 // its scripts run), not when its load completes: the new page's scripts may listen while it
 // loads, and an error page of the server (4xx/5xx) is a new document too.
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/external_open_target.h"
 #include "open_external.h"
 #include "user_activation.h"
@@ -58,7 +58,7 @@ void WebView2Window::connect_navigation_events() {
           [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) -> HRESULT {
             // A new document (the server's, or the engine's error page) replaces the last one
             // before any of its scripts run.
-            end_page_listeners();
+            core_.events.end_page_listeners();
             page_ran_ = true;
             return S_OK;
           })
@@ -98,7 +98,7 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   bool user_gesture = false;  // a redirect's is its navigation's (the downloads' provenance)
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {
-    gate_.load_started();
+    core_.gate.load_started();
     page_responded();
     // The program's own navigation (navigate(), a reload) is no gesture of the user's. The
     // first navigation to start after it is taken as it whatever its URL (the engine may spell
@@ -110,7 +110,7 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   }
   UINT64 id = 0;
   (void)args->get_NavigationId(&id);
-  const bool allowed = gate_.check(uri);
+  const bool allowed = core_.gate.check(uri);
   note_main_frame_navigation(id, uri, allowed, user_gesture);
   if (!allowed) return args->put_Cancel(TRUE);
   navigation_id_ = id;
@@ -124,11 +124,10 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
   // the view stays on its document (whose listeners ContentLoading would have ended otherwise).
   if (success) {
-    if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
-      last_document_ = shown.value();
-    }
+    if (Result<std::string> shown = current_url(); shown)
+      core_.faults.document_shown(shown.value());
   }
-  gate_.load_ended();
+  core_.gate.load_ended();
   UINT64 id = 0;
   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   if (!success && SUCCEEDED(args->get_NavigationId(&id)) && id == navigation_id_ &&

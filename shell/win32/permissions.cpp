@@ -7,11 +7,9 @@
 
 #include <commctrl.h>
 
-#include "../src/app_state.h"
 #include "../src/main_context.h"
 #include "../src/page_origin.h"
 #include "../src/page_permissions.h"
-#include "../src/settings_file.h"
 #include "newer_interface.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"
@@ -42,12 +40,6 @@ PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
 }  // namespace
 
 void WebView2Window::connect_permissions() {
-  permissions_file_ = settings_file_path(state_.config.identifier, kPermissionsFileName);
-  if (permissions_file_) {
-    if (auto text = read_settings_file(*permissions_file_)) {
-      remembered_ = parse_permissions_file(*text);
-    }
-  }
   mirror_answers_into_profile();
   EventRegistrationToken token{};
   view_->add_PermissionRequested(
@@ -84,10 +76,9 @@ void WebView2Window::mirror_answers_into_profile() {
                                                          "ICoreWebView2Profile4", without);
   if (!profile4) return;
   RememberedAnswers wanted;
-  for (const auto& [origin, allowed] : remembered_) {
-    auto url = parse_url(origin);
-    if (url && own_origin_ && own_origin_(*url)) wanted.emplace(origin, allowed);
-  }
+  const PermissionAnswers::Known known = core_.permissions.own_answers();
+  for (const std::string& origin : known.allowed) wanted.emplace(origin, true);
+  for (const std::string& origin : known.refused) wanted.emplace(origin, false);
   profile4->GetNonDefaultPermissionSettings(
       make_handler<ICoreWebView2GetNonDefaultPermissionSettingsCompletedHandler>(
           IID_ICoreWebView2GetNonDefaultPermissionSettingsCompletedHandler,
@@ -141,11 +132,8 @@ HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequested
   LPWSTR raw = nullptr;
   const std::string uri = SUCCEEDED(args->get_Uri(&raw)) ? to_utf8(take_co_string(raw)) : "";
   const auto url = parse_url(uri);
-  const bool own = url && own_origin_ && own_origin_(*url);
   const std::string origin = url ? origin_of(*url) : std::string();
-  std::optional<bool> remembered;
-  if (auto it = remembered_.find(origin); it != remembered_.end()) remembered = it->second;
-  switch (decide_permission(permission_of(kind), own, remembered)) {
+  switch (core_.permissions.verdict(permission_of(kind), uri)) {
     case PermissionVerdict::allow:
       return args->put_State(COREWEBVIEW2_PERMISSION_STATE_ALLOW);
     case PermissionVerdict::deny:
@@ -172,7 +160,7 @@ HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequested
 void WebView2Window::ask_for_notifications(const std::string& origin) {
   auto url = parse_url(origin);
   const std::wstring host = to_utf16(url ? std::string(url->get_hostname()) : origin);
-  const std::wstring product = to_utf16(title_);
+  const std::wstring product = to_utf16(core_.title);
   const std::wstring question = L"Allow notifications from " + host + L"?";
   const std::wstring detail =
       product +
@@ -197,10 +185,7 @@ void WebView2Window::ask_for_notifications(const std::string& origin) {
   if (weak.expired()) return;
   const bool answered = pressed == kAllow || pressed == kBlock;
   if (answered) {
-    remembered_.insert_or_assign(origin, pressed == kAllow);
-    if (permissions_file_) {
-      (void)write_settings_file(*permissions_file_, serialize_permissions_file(remembered_));
-    }
+    core_.permissions.remember(origin, pressed == kAllow);
   }
   auto waiting = std::move(pending_permissions_);
   pending_permissions_.clear();

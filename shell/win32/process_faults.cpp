@@ -9,7 +9,7 @@
 //   user-data folder is released (BrowserProcessExited, where the runtime has it; else by
 //   retrying), a new environment and web view in the same window show the last document
 //   again; if no environment can be made in a few tries, the panel, whose Reload tries again.
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "newer_interface.h"
 #include "shell/url.h"
 #include "webview2_backend.h"
@@ -50,9 +50,11 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
 }
 
 void WebView2Window::page_failed() {
-  watch_.responded();  // nothing left to watch: the page gets a fresh load or the panel
   ::KillTimer(hwnd_, kWatchTimer);
-  if (crash_recovery_.on_crash(CrashRecovery::Clock::now()) == AfterCrash::reload) {
+  Result<std::string> shown = current_url();
+  // Nothing left to watch: the page gets a fresh load or the panel.
+  if (core_.faults.content_process_ended(
+          PageFaults::Clock::now(), shown ? shown.value() : std::string()) == AfterCrash::reload) {
     own_start_ = std::string();  // the reload's navigation is the program's own
     if (view_) view_->Reload();
   } else {
@@ -63,12 +65,12 @@ void WebView2Window::page_failed() {
 void WebView2Window::page_responded() {
   hang_handled_ = false;
   engine_reports_hung_ = false;
-  watch_.responded();
+  core_.faults.process_responded();
   if (hwnd_ != nullptr) ::KillTimer(hwnd_, kWatchTimer);
 }
 
 void WebView2Window::watch_navigation(const std::string& href) {
-  watch_.asked(href, NavigationWatch::Clock::now());
+  core_.faults.navigation_asked(href, PageFaults::Clock::now());
   arm_navigation_watch();
 }
 
@@ -79,9 +81,9 @@ void WebView2Window::arm_navigation_watch() {
 
 void WebView2Window::on_navigation_overdue() {
   ::KillTimer(hwnd_, kWatchTimer);
-  auto href = watch_.take_overdue(NavigationWatch::Clock::now(), !engine_reports_hung_);
+  auto href = core_.faults.take_overdue(PageFaults::Clock::now(), !engine_reports_hung_);
   if (!href) {
-    if (watch_.watching()) arm_navigation_watch();
+    if (core_.faults.watching()) arm_navigation_watch();
     return;
   }
   // The page did not even start the load that was asked for: it is not running.
@@ -90,21 +92,20 @@ void WebView2Window::on_navigation_overdue() {
 }
 
 void WebView2Window::show_stopped_panel() {
-  Result<std::string> shown = current_url();
-  stopped_uri_ = shown && !shown.value().empty() ? shown.value() : last_document_;
   if (!stopped_panel_) {
-    stopped_panel_ = std::make_unique<StoppedPagePanel>(hwnd_, state_.config.product_name, [this] {
-      hide_stopped_panel();
-      if (!view_) {  // the engine could not be started again: try once more
-        begin_engine_restart();
-        return;
-      }
-      // A fresh load of the page that stopped, as the program's own navigation.
-      if (auto url = parse_url(stopped_uri_); !url || !navigate(*url)) {
-        own_start_ = std::string();
-        view_->Reload();
-      }
-    });
+    stopped_panel_ =
+        std::make_unique<StoppedPagePanel>(hwnd_, host_.app_config().product_name, [this] {
+          hide_stopped_panel();
+          if (!view_) {  // the engine could not be started again: try once more
+            begin_engine_restart();
+            return;
+          }
+          // A fresh load of the page that stopped, as the program's own navigation.
+          if (auto url = core_.faults.page_to_reload(); !url || !navigate(*url)) {
+            own_start_ = std::string();
+            view_->Reload();
+          }
+        });
   }
   // The last frame stays in the web view; hidden, nothing stale looks live.
   if (controller_) controller_->put_IsVisible(FALSE);
@@ -112,6 +113,8 @@ void WebView2Window::show_stopped_panel() {
 }
 
 void WebView2Window::hide_stopped_panel() {
+  // The page runs again; the panel may also stand for an engine that could not start.
+  (void)core_.faults.page_runs_again();
   if (!stopped_panel_ || !stopped_panel_->shown()) return;
   stopped_panel_->hide();
   if (controller_) controller_->put_IsVisible(web_view_should_show());
@@ -122,9 +125,9 @@ void WebView2Window::browser_process_exited() {
   restart_pending_ = true;
   restart_attempt_ = 0;
   // The engine has closed the web view: nothing more to ask of it.
-  end_page_listeners();
+  core_.events.end_page_listeners();
   ::KillTimer(hwnd_, kWatchTimer);
-  watch_.responded();
+  core_.faults.process_responded();
   // Wait for the folder's release where the runtime tells it, else start trying at once.
   // Never inside the engine's own callback: the objects it runs on are about to go.
   waiting_for_release_ = subscribed_to_exit_;
@@ -147,7 +150,7 @@ void WebView2Window::subscribe_browser_exit() {
             // Not inside the engine's callback: the environment is about to be replaced.
             if (auto self = weak.lock(); self && self->waiting_for_release_) {
               self->waiting_for_release_ = false;
-              self->state_.post([weak] {
+              self->host_.post([weak] {
                 if (auto s = weak.lock(); s && s->alive()) s->begin_engine_restart();
               });
             }
@@ -176,10 +179,10 @@ void WebView2Window::try_engine_restart() {
     if (create_controller(environment)) {
       restart_pending_ = false;
       subscribe_browser_exit();
-      end_page_listeners();
+      core_.events.end_page_listeners();
       // The new web view runs the page again: the panel of the old one goes.
       hide_stopped_panel();
-      if (auto url = parse_url(last_document_)) (void)navigate(*url);
+      if (auto url = parse_url(core_.faults.last_document())) (void)navigate(*url);
       return;
     }
   }

@@ -9,17 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "../src/crash_recovery.h"
 #include "../src/key_actions.h"
-#include "../src/main_frame_gate.h"
-#include "../src/navigation_watch.h"
-#include "../src/page_permissions.h"
+#include "../src/window_core.h"
 #include "../src/window_impl.h"
 #include "com.h"
 #include "download_provenance.h"
@@ -27,7 +23,7 @@
 #include "stopped_page_panel.h"
 
 namespace shell {
-class AppState;
+class BackendHost;
 }
 
 namespace shell::win32 {
@@ -37,14 +33,14 @@ class WebView2Backend;
 class WebView2Window final : public WindowImpl,
                              public std::enable_shared_from_this<WebView2Window> {
  public:
-  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, WebView2Backend& backend,
+  static Result<std::shared_ptr<WindowImpl>> create(BackendHost& host, WebView2Backend& backend,
                                                     const WindowOptions& options);
-  WebView2Window(AppState& state, const WindowOptions& options);
+  WebView2Window(BackendHost& host, const WindowOptions& options);
   ~WebView2Window() override;
   WebView2Window(const WebView2Window&) = delete;
   WebView2Window& operator=(const WebView2Window&) = delete;
 
-  const std::string& label() const override { return label_; }
+  const std::string& label() const override { return core_.label; }
   bool alive() const override { return hwnd_ != nullptr; }
 
   Result<void> navigate(const Url& url) override;
@@ -67,19 +63,22 @@ class WebView2Window final : public WindowImpl,
 
   Result<WindowGeometry> geometry() const override;
   Result<std::string> current_url() const override;
-  std::string title() const override { return title_; }
+  std::string title() const override { return core_.title; }
   std::vector<Rect> monitors() const override;
-  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
-  void on_event(std::function<void(const WindowEvent&)> handler) override;
+  std::optional<LogicalSize> min_inner_size() const override { return core_.min_size; }
+  void on_event(std::function<void(const WindowEvent&)> handler) override {
+    core_.events.on_event(std::move(handler));
+  }
 
   Result<void> open(const Url& first_url) override;
   void run_bridge_script(const std::string& script) override;
-  void add_page_listener(ListenerId id) override;
-  bool take_page_listener(ListenerId id) override;
+  // The window's messages (window_proc.h).
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+
+  void add_page_listener(ListenerId id) override { core_.events.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return core_.events.take_page_listener(id); }
 
  private:
-  static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
   Result<void> create_controller(ICoreWebView2Environment* environment);
   void configure_web_view();
@@ -97,10 +96,9 @@ class WebView2Window final : public WindowImpl,
   Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;
-  void emit(WindowEventKind kind);
   void destroyed();
-  void end_page_listeners();
-  void remember_normal_bounds();
+  // The bounds outside maximized, minimized and full-screen states, logical pixels.
+  std::pair<LogicalPosition, LogicalSize> normal_bounds() const;
 
   // navigation.cpp
   void connect_navigation_events();
@@ -155,7 +153,6 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
   void run_key_action(KeyAction action);
   void apply_remembered_zoom();
-  void set_zoom(double level);
   // context_menu.cpp: only with ICoreWebView2_11.
   static bool developer_tools_enabled();
   void connect_context_menu();
@@ -165,39 +162,23 @@ class WebView2Window final : public WindowImpl,
   // page_fullscreen.cpp
   void connect_page_fullscreen();
 
-  AppState& state_;
+  BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
-  std::string label_;
-  std::string title_;
+  WindowCore core_;
   HWND hwnd_ = nullptr;
   HICON icon_ = nullptr;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   ComPtr<ICoreWebView2Environment> environment_;
-  MainFrameGate gate_;
-  OfflinePageHook offline_page_;
   // The main frame's navigation in progress (its id, and the URL it last asked for, after
   // redirects): the completion event names no URL.
   UINT64 navigation_id_ = 0;
   std::string navigation_uri_;
-  std::optional<LogicalSize> min_size_;
-  std::vector<std::function<void(const WindowEvent&)>> handlers_;
-  std::vector<ListenerId> page_listeners_;
   // Scripts for every document, added again to a web view made after an engine restart.
   std::vector<std::string> init_scripts_;
-  // The bounds outside maximized, minimized and full-screen states, logical pixels.
-  LogicalPosition normal_position_;
-  LogicalSize normal_size_;
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
-  bool opened_ = false;
-  bool want_visible_ = true;
-  bool focus_on_open_ = true;
   bool maximize_on_open_ = false;
-  // The last document the main frame showed, to show again after an engine restart.
-  std::string last_document_;
-  CrashRecovery crash_recovery_;
-  NavigationWatch watch_;
   // The next main-frame navigation to start is the program's own (the URL asked for; empty for
   // a reload).
   std::optional<std::string> own_start_;
@@ -212,21 +193,16 @@ class WebView2Window final : public WindowImpl,
   bool waiting_for_release_ = false;
   bool subscribed_to_exit_ = false;
   std::size_t restart_attempt_ = 0;
-  // Made the first time the page stops; the page it showed, for its reload button.
+  // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;
-  OwnOriginHook own_origin_;
   DownloadProvenance provenance_;
   std::unique_ptr<Downloads> downloads_;
-  // Remembered permission answers, and the notification requests waiting for the prompt.
-  std::optional<std::filesystem::path> permissions_file_;
-  RememberedAnswers remembered_;
+  // The notification requests waiting for the prompt.
   struct PendingPermission {
     ComPtr<ICoreWebView2PermissionRequestedEventArgs> args;
     ComPtr<ICoreWebView2Deferral> deferral;
   };
   std::vector<PendingPermission> pending_permissions_;
-  std::optional<std::filesystem::path> zoom_file_;
   // The page's full screen, not the user's, and whether the window was maximized before it.
   bool page_fullscreen_ = false;
   bool maximized_before_page_fullscreen_ = false;
