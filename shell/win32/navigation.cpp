@@ -5,7 +5,7 @@
 // - iframe navigations: nobody (they raise FrameNavigationStarting, which we do not subscribe to);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
-// - permission requests: as PermissionAnswers decides (no prompt here yet: a question is refused);
+// - permission requests: permissions.cpp; downloads: downloads.cpp (fed from here);
 // - the engine's processes failing: process_faults.cpp;
 // - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 // A page's listeners end when the next document starts loading (ContentLoading, before any of
@@ -28,31 +28,17 @@ namespace {
 // and that counts as the input the launch budget spends. The engine counts navigations made
 // through its API as user-initiated too: the caller leaves the program's own out.
 template <class Args>
-void note_if_user_initiated(Args* args) {
+bool user_initiated(Args* args) {
   BOOL user = FALSE;
-  if (SUCCEEDED(args->get_IsUserInitiated(&user)) && user) {
-    user_activation().note_input(UserActivation::Clock::now());
-  }
+  return SUCCEEDED(args->get_IsUserInitiated(&user)) && user;
+}
+
+template <class Args>
+void note_if_user_initiated(Args* args) {
+  if (user_initiated(args)) user_activation().note_input(UserActivation::Clock::now());
 }
 
 std::string uri_of(LPWSTR uri) { return to_utf8(take_co_string(uri)); }
-
-PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
-  switch (kind) {
-    case COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS:
-      return PagePermission::notifications;
-    case COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION:
-      return PagePermission::geolocation;
-    case COREWEBVIEW2_PERMISSION_KIND_CAMERA:
-      return PagePermission::camera;
-    case COREWEBVIEW2_PERMISSION_KIND_MICROPHONE:
-      return PagePermission::microphone;
-    case COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ:
-      return PagePermission::clipboard_read;
-    default:
-      return PagePermission::other;  // sensors, and what later engines add
-  }
-}
 
 }  // namespace
 
@@ -101,26 +87,6 @@ void WebView2Window::connect_navigation_events() {
                                })
                                .get(),
                            &token);
-  view_->add_PermissionRequested(
-      make_handler<ICoreWebView2PermissionRequestedEventHandler>(
-          IID_ICoreWebView2PermissionRequestedEventHandler,
-          [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-            return on_permission_requested(args);
-          })
-          .get(),
-      &token);
-}
-
-HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args) {
-  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
-  (void)args->get_PermissionKind(&kind);
-  // The main frame's page decides, as on every backend.
-  const Result<std::string> page = current_url();
-  const PermissionVerdict verdict =
-      core_.permissions.verdict(permission_of(kind), page ? page.value() : std::string());
-  // This backend has no prompt yet: a question is refused this time, and asked again next time.
-  return args->put_State(verdict == PermissionVerdict::allow ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
-                                                             : COREWEBVIEW2_PERMISSION_STATE_DENY);
 }
 
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
@@ -129,6 +95,7 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   if (FAILED(args->get_Uri(&raw))) return args->put_Cancel(TRUE);
   const std::string uri = uri_of(raw);
   (void)args->get_IsRedirected(&redirect);
+  bool user_gesture = false;  // a redirect's is its navigation's (the downloads' provenance)
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {
     core_.gate.load_started();
@@ -139,9 +106,14 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
     const bool own = own_start_.has_value();
     own_start_.reset();
     if (!own) note_if_user_initiated(args);
+    user_gesture = !own && user_initiated(args);
   }
-  if (!core_.gate.check(uri)) return args->put_Cancel(TRUE);
-  (void)args->get_NavigationId(&navigation_id_);
+  UINT64 id = 0;
+  (void)args->get_NavigationId(&id);
+  const bool allowed = core_.gate.check(uri);
+  note_main_frame_navigation(id, uri, allowed, user_gesture);
+  if (!allowed) return args->put_Cancel(TRUE);
+  navigation_id_ = id;
   navigation_uri_ = uri;
   return S_OK;
 }

@@ -156,12 +156,18 @@ void WebView2Window::configure_web_view() {
     // Pages reach the program only through the bridge's messages.
     settings->put_AreHostObjectsAllowed(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_AreDevToolsEnabled(developer_tools_enabled() ? TRUE : FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
   }
   serve_builtin_content(environment_.get());
   connect_navigation_events();
   install_bridge();
+  connect_downloads();
+  connect_authentication();
+  connect_permissions();
+  connect_keys(settings.get());
+  connect_context_menu();
+  connect_page_fullscreen();
   for (const std::string& script : init_scripts_) (void)add_document_script(script);
 }
 
@@ -232,6 +238,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       fit_controller();
       show_web_view_as_due();
       if (stopped_panel_) stopped_panel_->fit();
+      if (downloads_) downloads_->fit();
       core_.events.emit(WindowEventKind::resized);
       core_.events.emit(WindowEventKind::state_changed);
       return 0;
@@ -403,6 +410,7 @@ void WebView2Window::close_now() {
 }
 
 Result<void> WebView2Window::set_fullscreen(bool on) {
+  if (!on) page_fullscreen_ = false;
   if (on == before_fullscreen_.has_value()) return ok();
   if (on) {
     WINDOWPLACEMENT placement{};
@@ -500,8 +508,13 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   g.maximized = core_.opening.opened() ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();
+  g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
+  if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
   g.visible = core_.opening.visible(::IsWindowVisible(hwnd_) != FALSE);
-  g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  // Full screen takes the frame away for a while; the window's own style is the one before.
+  const LONG_PTR style =
+      before_fullscreen_ ? before_fullscreen_->first : ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  g.decorated = (style & WS_CAPTION) == WS_CAPTION;
   return g;
 }
 

@@ -7,14 +7,19 @@
 
 #include <WebView2.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../src/key_actions.h"
 #include "../src/window_core.h"
 #include "../src/window_impl.h"
 #include "com.h"
+#include "download_provenance.h"
+#include "downloads.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
@@ -117,9 +122,6 @@ class WebView2Window final : public WindowImpl,
   // WM_TIMER of the fault handling; false for other timers.
   bool on_fault_timer(UINT_PTR id);
 
-  // navigation.cpp
-  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
-
   // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
   bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
   // The page cannot run any more: the panel over the hidden web view.
@@ -132,6 +134,33 @@ class WebView2Window final : public WindowImpl,
 
   // builtin_host.cpp
   void serve_builtin_content(ICoreWebView2Environment* environment);
+
+  // downloads.cpp: only with ICoreWebView2_4. The main frame's navigations feed the provenance.
+  void connect_downloads();
+  void note_main_frame_navigation(std::uint64_t id, const std::string& uri, bool allowed,
+                                  bool user_initiated);
+  void on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+  // authentication.cpp: only with ICoreWebView2_10.
+  void connect_authentication();
+  HRESULT on_basic_authentication(ICoreWebView2BasicAuthenticationRequestedEventArgs* args);
+  // permissions.cpp
+  void connect_permissions();
+  void mirror_answers_into_profile();
+  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
+  void ask_for_notifications(const std::string& origin);
+  // keys.cpp
+  void connect_keys(ICoreWebView2Settings* settings);
+  HRESULT on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
+  void run_key_action(KeyAction action);
+  void apply_remembered_zoom();
+  // context_menu.cpp: only with ICoreWebView2_11.
+  static bool developer_tools_enabled();
+  void connect_context_menu();
+  HRESULT on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* args);
+  void edit_context_menu(ICoreWebView2ContextMenuItemCollection* items, const std::string& link);
+  ComPtr<ICoreWebView2ContextMenuItem> link_item(const std::string& link);
+  // page_fullscreen.cpp
+  void connect_page_fullscreen();
 
   BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
@@ -166,6 +195,17 @@ class WebView2Window final : public WindowImpl,
   std::size_t restart_attempt_ = 0;
   // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
+  DownloadProvenance provenance_;
+  std::unique_ptr<Downloads> downloads_;
+  // The notification requests waiting for the prompt.
+  struct PendingPermission {
+    ComPtr<ICoreWebView2PermissionRequestedEventArgs> args;
+    ComPtr<ICoreWebView2Deferral> deferral;
+  };
+  std::vector<PendingPermission> pending_permissions_;
+  // The page's full screen, not the user's, and whether the window was maximized before it.
+  bool page_fullscreen_ = false;
+  bool maximized_before_page_fullscreen_ = false;
 };
 
 }  // namespace shell::win32

@@ -240,7 +240,10 @@ def case_navigation(wine: Wine, opts):
     expect(REDIRECT_TO not in requested and OFF_BRAND not in requested,
            f"a refused URL was requested: {requested!r}")
     frame = e.events("frame_navigation_starting")[0]
-    expect(frame["asked"] == 0, "an iframe's navigation was asked")
+    # Left alone: with ICoreWebView2_4 the client watches it (a download it leads to is known by
+    # its URL), and never cancels it.
+    expect(not frame["cancelled"] and frame["asked"] == (1 if opts.runtime == "current" else 0),
+           f"an iframe's navigation: {frame!r}")
     new_windows = e.events("new_window_requested")
     expect(all(r["handled"] and not r["new_window"] for r in new_windows),
            f"new-window requests {new_windows!r}")
@@ -248,7 +251,7 @@ def case_navigation(wine: Wine, opts):
     for i in (7, 8):
         expect(replies.get(i) == {"id": i, "ok": False, "error": "command app:version not allowed"},
                f"bridge reply {replies.get(i)!r}")
-    expect(e.events("permission_requested")[0]["state"] == 2, "permission not denied")
+    expect(e.events("permission_requested")[0]["state"] == "deny", "permission not denied")
 
     opened = e.events("window")[0]
     expect(opened["title"] == TITLE and opened["maximized"] and opened["visible"] and

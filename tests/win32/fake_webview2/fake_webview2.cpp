@@ -323,30 +323,6 @@ class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs
   std::string source_, json_;
 };
 
-class PermissionArgs final
-    : public WithDeferral<Object<ICoreWebView2PermissionRequestedEventArgs3Stub,
-                                 IID_ICoreWebView2PermissionRequestedEventArgs,
-                                 IID_ICoreWebView2PermissionRequestedEventArgs2,
-                                 IID_ICoreWebView2PermissionRequestedEventArgs3>> {
- public:
-  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* s) override {
-    *s = state_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE s) override {
-    state_ = s;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* k) override {
-    *k = COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS;
-    return S_OK;
-  }
-  COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
-
- private:
-  COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
-};
-
 class ProcessFailedArgs final
     : public Object<
           ICoreWebView2ProcessFailedEventArgs3Stub, IID_ICoreWebView2ProcessFailedEventArgs,
@@ -386,6 +362,7 @@ class Settings final : public Object<SettingsNewest, IID_ICoreWebView2Settings,
   FAKE_SETTING(AreHostObjectsAllowed)
   FAKE_SETTING(IsZoomControlEnabled)
   FAKE_SETTING(IsBuiltInErrorPageEnabled)
+  FAKE_SETTING(AreBrowserAcceleratorKeysEnabled)
 #undef FAKE_SETTING
 };
 
@@ -409,9 +386,9 @@ COREWEBVIEW2_WEB_ERROR_STATUS web_error_status(const std::string& name) {
 
 // The profile (ICoreWebView2_13): the pages' preferred colour scheme.
 class Profile final
-    : public Object<ICoreWebView2Profile8Stub, IID_ICoreWebView2Profile, IID_ICoreWebView2Profile2,
-                    IID_ICoreWebView2Profile3, IID_ICoreWebView2Profile4, IID_ICoreWebView2Profile5,
-                    IID_ICoreWebView2Profile6, IID_ICoreWebView2Profile7,
+    : public Object<ProfileFeatures<ICoreWebView2Profile8Stub>, IID_ICoreWebView2Profile,
+                    IID_ICoreWebView2Profile2, IID_ICoreWebView2Profile3, IID_ICoreWebView2Profile4,
+                    IID_ICoreWebView2Profile5, IID_ICoreWebView2Profile6, IID_ICoreWebView2Profile7,
                     IID_ICoreWebView2Profile8> {
  public:
   HRESULT STDMETHODCALLTYPE
@@ -667,13 +644,20 @@ class WebView final
     report_hung(every_ms, episode);
   }
 
-  void permission() {
-    auto* args = new PermissionArgs();
-    permissions_.raise(static_cast<ICoreWebView2*>(this), args);
-    args->then([args] {
-      record(json{{"event", "permission_requested"}, {"state", int(args->state())}});
-      args->Release();
-    });
+  // A permission request (fake_permissions.cpp).
+  void permission(const json& step) {
+    raise_permission_request(static_cast<ICoreWebView2*>(this), permissions_, step);
+  }
+
+  // A main-frame navigation whose response is a download (fake_features.h).
+  void navigation_to_download(const std::string& uri, bool user,
+                              std::function<void(std::function<void()>)> download) {
+    auto nav = std::make_shared<Navigation>();
+    nav->id = ++navigation_id_;
+    nav->chain.push_back(uri);
+    nav->user = user;
+    nav->download = std::move(download);
+    start_step(nav, 0);
   }
 
   HWND parent() const { return parent_; }
@@ -685,6 +669,8 @@ class WebView final
     bool user = false;
     std::string failure;
     int http_status = 0;
+    // Set when the response is saved rather than shown; called with the navigation's end.
+    std::function<void(std::function<void()>)> download;
   };
 
   // Runs `fn` on this view in a later turn, unless the view has closed by then.
@@ -720,6 +706,15 @@ class WebView final
   }
 
   void load_step(const std::shared_ptr<Navigation>& nav) {
+    if (nav->download) {
+      // The document never commits: no ContentLoading, and the navigation ends unsuccessful.
+      nav->download([this, nav] {
+        later([this, nav] {
+          complete(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, nav->id, 0);
+        });
+      });
+      return;
+    }
     if (!nav->failure.empty()) {
       const COREWEBVIEW2_WEB_ERROR_STATUS status = web_error_status(nav->failure);
       if (status != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED) {
@@ -1064,7 +1059,7 @@ bool run_step(const json& step) {
   } else if (what == "message") {
     view->message(step.value("source", ""), step["json"].dump());
   } else if (what == "permission") {
-    view->permission();
+    view->permission(step);
   } else if (what == "process_failed") {
     if (step.value("kind", "render") == "browser") {
       browser_exit(*view, step.value("release_ms", 100u));
@@ -1310,6 +1305,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
     PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) return E_POINTER;
+  if (user_data_folder != nullptr) set_profile_folder(user_data_folder);
   json described = nullptr;
   if (options != nullptr) {
     LPWSTR language = nullptr, arguments = nullptr, version = nullptr;
@@ -1360,3 +1356,18 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
   });
   return S_OK;
 }
+
+namespace fake {
+
+void navigation_to_download(ICoreWebView2* view, const std::string& uri, bool user,
+                            std::function<void(std::function<void()>)> download) {
+  if (auto* v = dynamic_cast<WebView*>(view)) {
+    v->navigation_to_download(uri, user, std::move(download));
+  }
+}
+
+void frame_navigation_of(ICoreWebView2* view, const std::string& uri) {
+  if (auto* v = dynamic_cast<WebView*>(view)) v->frame_navigation(uri);
+}
+
+}  // namespace fake

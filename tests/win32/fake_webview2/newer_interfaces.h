@@ -5,13 +5,13 @@
 // ICoreWebView2* (or controller) that register_step() hands them.
 #pragma once
 
-#include "webview2_stubs.h"
+#include "fake_features.h"
 
 namespace fake {
 
-using WebViewNewest = ICoreWebView2_27Stub;
-using ControllerNewest = ICoreWebView2Controller4Stub;
+using WebViewNewest = PageFeatures<ICoreWebView2_27Stub>;
+using ControllerNewest = ControllerFeatures<ICoreWebView2Controller4Stub>;
 using SettingsNewest = ICoreWebView2Settings9Stub;
-using EnvironmentNewest = ICoreWebView2Environment14Stub;
+using EnvironmentNewest = EnvironmentFeatures<ICoreWebView2Environment14Stub>;
 
 }  // namespace fake
