@@ -157,6 +157,8 @@ def case_navigation(wine: Wine, opts):
     is not asked; a new window is never made and its URL opens outside; the bridge refuses; a
     permission request is denied; other built-in paths are 404. Under Xvfb, X11 shows the
     window's title and maximized state."""
+    # Opens maximized, as without a saved window (another case may have left one).
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     set_url_handlers(wine)
     checked = wine.work / "navigation.x11-checked"
     checked.unlink(missing_ok=True)
@@ -596,6 +598,8 @@ def case_engine_failures(wine: Wine, opts):
     the page again. When the browser process dies the window gets a new environment and
     controller, set up as the first (bridge script, filter, host objects off), without the
     panel, showing the last document again."""
+    # Opens maximized, as without a saved window (another case may have left one).
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     display = shared_display(wine)
     looked = wine.work / "engine_failures.looked"
     looked.unlink(missing_ok=True)
