@@ -1,6 +1,7 @@
 #include "visibility.h"
 
 #include "../src/window_visibility.h"
+#include "pointer_leave.h"
 #include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
@@ -21,6 +22,7 @@ Sight* sight_of(gpointer view) {
 void apply(GtkWidget* view, Sight& s) {
   if (!page_is_seen(s.last)) {
     if (gtk_widget_get_mapped(view)) {
+      pointer_left_before_unmap(view);
       gtk_widget_unmap(view);
       s.unmapped_by_us = true;
     }

@@ -92,6 +92,8 @@ class Visibility(HarnessTestCase):
             with self.subTest(how=how):
                 s, _, win = self.start()
                 g = win.geometry()
+                # From the title bar onto the page: a real crossing, wherever the pointer was.
+                self.display.tool("xdotool", "mousemove", str(g.x + 40), str(max(0, g.y - 8)))
                 self.display.tool("xdotool", "mousemove", str(g.x + g.width // 2), str(g.y + g.height // 2))
                 wait_until(lambda: self.told(s, ("pointer-over",)), 10, "the page to see the pointer")
                 if how == "minimized":
