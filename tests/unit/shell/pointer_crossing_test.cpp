@@ -27,7 +27,9 @@ TEST(PointerCrossing, ALeaveFromInsideTheViewIsToldAsOutside) {
   for (const Case& c : cases) {
     const auto got = leave_position_for_page(c.kind, c.at, view);
     ASSERT_EQ(got.has_value(), c.told.has_value()) << c.what;
-    if (got) EXPECT_EQ(*got, *c.told) << c.what;
+    if (got) {
+      EXPECT_EQ(*got, *c.told) << c.what;
+    }
   }
 }
 
