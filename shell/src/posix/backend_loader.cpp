@@ -14,7 +14,7 @@ BackendFactory g_factory = nullptr;
 
 // The module is installed beside the executable, or in ../lib/orvane-trader/ for a system-wide
 // install, and found from the executable's own path, never from the environment.
-constexpr char module_file[] = "orvane-shell-gtk.so";
+constexpr char kModuleFile[] = "orvane-shell-gtk.so";
 
 std::filesystem::path executable_dir() {
   std::error_code error;
@@ -31,7 +31,7 @@ Result<std::unique_ptr<Backend>> make_backend() {
   const std::filesystem::path dir = executable_dir();
   if (dir.empty()) return Error{"cannot find the program's own folder"};
   std::string last_error;
-  for (const auto& candidate : {dir / module_file, dir / "../lib/orvane-trader" / module_file}) {
+  for (const auto& candidate : {dir / kModuleFile, dir / "../lib/orvane-trader" / kModuleFile}) {
     std::error_code missing;
     if (!std::filesystem::exists(candidate, missing)) continue;
     // Never closed: the backend's code must outlive every object it made.
@@ -41,12 +41,12 @@ Result<std::unique_ptr<Backend>> make_backend() {
       last_error = reason != nullptr ? reason : candidate.string();
       continue;
     }
-    auto* create = reinterpret_cast<Backend* (*)()>(::dlsym(module, backend_module_entry));
+    auto* create = reinterpret_cast<Backend* (*)()>(::dlsym(module, kBackendModuleEntry));
     if (create == nullptr) return Error{candidate.string() + " is not a shell backend"};
     return std::unique_ptr<Backend>(create());
   }
   if (!last_error.empty()) return Error{"cannot load the window backend: " + last_error};
-  return Error{std::string("cannot find the window backend ") + module_file + " beside " +
+  return Error{std::string("cannot find the window backend ") + kModuleFile + " beside " +
                dir.string()};
 }
 
