@@ -50,20 +50,21 @@ void pointer_left_before_unmap(GtkWidget* view) {
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
   GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
   if (pointer == nullptr) return;
-  GdkEvent* event = gdk_event_new(GDK_LEAVE_NOTIFY);
-  event->crossing.window = GDK_WINDOW(g_object_ref(window));
-  event->crossing.send_event = TRUE;
-  event->crossing.time = gtk_get_current_event_time();
-  event->crossing.mode = GDK_CROSSING_NORMAL;
-  event->crossing.detail = GDK_NOTIFY_NONLINEAR;
+  // The event owns its reference to the window.
+  Handle<GdkEvent, gdk_event_free> owned(gdk_event_new(GDK_LEAVE_NOTIFY));
+  GdkEventCrossing& crossing = owned->crossing;
+  crossing.window = GDK_WINDOW(g_object_ref(window));
+  crossing.send_event = TRUE;
+  crossing.time = gtk_get_current_event_time();
+  crossing.mode = GDK_CROSSING_NORMAL;
+  crossing.detail = GDK_NOTIFY_NONLINEAR;
   // Inside, as the window system gives it when the view goes from under a still pointer; the
   // handler above moves it out.
-  event->crossing.x = 0;
-  event->crossing.y = 0;
-  gdk_event_set_device(event, pointer);
+  crossing.x = 0;
+  crossing.y = 0;
+  gdk_event_set_device(owned.get(), pointer);
   gboolean handled = FALSE;
-  g_signal_emit_by_name(view, "leave-notify-event", event, &handled);
-  gdk_event_free(event);
+  g_signal_emit_by_name(view, "leave-notify-event", owned.get(), &handled);
 }
 
 }  // namespace shell::gtk
