@@ -39,6 +39,10 @@ class Visibility(HarnessTestCase):
     def told(self, s, kinds=("visible", "hidden")):
         return [r["outcome"] for r in reports(s.server, "sight") if r["outcome"] in kinds]
 
+    def pointer(self, s):
+        return [(r["outcome"], r["detail"]) for r in reports(s.server, "sight")
+                if r["outcome"] in ("pointer-over", "pointer-left")]
+
     def expect(self, s, state, what):
         wait_until(lambda: self.told(s)[-1:] == [state], 10, f"the page to say {state} {what}")
 
@@ -92,16 +96,21 @@ class Visibility(HarnessTestCase):
             with self.subTest(how=how):
                 s, _, win = self.start()
                 g = win.geometry()
-                # From the title bar onto the page: a real crossing, wherever the pointer was.
+                # From the title bar onto the page: a real crossing, wherever the pointer was. The
+                # window goes once the page has seen the pointer come to rest there.
                 self.display.tool("xdotool", "mousemove", str(g.x + 40), str(max(0, g.y - 8)))
-                self.display.tool("xdotool", "mousemove", str(g.x + g.width // 2), str(g.y + g.height // 2))
-                wait_until(lambda: self.told(s, ("pointer-over",)), 10, "the page to see the pointer")
+                wait_until(lambda: self.pointer(s)[-1:] in ([], [("pointer-left", "")]), 10,
+                           "the page to see the pointer off it")
+                x, y = g.width // 2, g.height // 2
+                self.display.tool("xdotool", "mousemove", str(g.x + x), str(g.y + y))
+                wait_until(lambda: self.pointer(s)[-1:] == [("pointer-over", f"{x},{y}")], 10,
+                           "the page to see the pointer over it")
                 if how == "minimized":
                     win.minimize()
                 else:
                     _, cover = self.cover(f"{self.display.width}x{self.display.height}+0+0")
                     cover.wmctrl("-b", "add,fullscreen")
-                wait_until(lambda: self.told(s, ("pointer-over", "pointer-left"))[-1:] == ["pointer-left"],
+                wait_until(lambda: self.pointer(s)[-1:] == [("pointer-left", "")],
                            10, f"the page to be told the pointer left when the window was {how}")
                 s.close()
 
