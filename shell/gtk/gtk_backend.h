@@ -17,8 +17,8 @@ class GtkBackend final : public Backend {
   GtkBackend();
   ~GtkBackend() override;
 
-  Result<void> open_display(AppState& state, int& argc, char**& argv) override;
-  Result<std::shared_ptr<WindowImpl>> create_window(AppState& state,
+  Result<void> open_display(BackendHost& host, int& argc, char**& argv) override;
+  Result<std::shared_ptr<WindowImpl>> create_window(BackendHost& host,
                                                     const WindowOptions& options) override;
   void run() override;
   void quit() override;
@@ -29,7 +29,7 @@ class GtkBackend final : public Backend {
   WebKitWebContext* context() const { return context_; }
   // Where the engine keeps compiled content rule lists (under the application's cache).
   WebKitUserContentFilterStore* filter_store() const { return filter_store_; }
-  AppState* state() const { return state_; }
+  BackendHost* host() const { return host_; }
   // For every web view's settings; nullopt keeps the engine's default.
   std::optional<WebKitHardwareAccelerationPolicy> acceleration_policy() const {
     return acceleration_policy_for(render_path_);
@@ -39,7 +39,7 @@ class GtkBackend final : public Backend {
   GMainLoop* loop_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentFilterStore* filter_store_ = nullptr;
-  AppState* state_ = nullptr;
+  BackendHost* host_ = nullptr;
   bool quit_requested_ = false;
   RenderPath render_path_ = RenderPath::gpu;
 };

@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/external_open_target.h"
 #include "../src/load_failure.h"
 #include "../src/offline_page_target.h"
@@ -81,7 +81,7 @@ void GtkWebWindow::connect_navigation_signals() {
                      const char* uri = webkit_web_view_get_uri(view);
                      // The engine empties the URI while it drops a redirect it will not follow
                      // (to file:); that shows nothing and is no navigation to refuse.
-                     if (self->gate_.in_load() && uri != nullptr && *uri != '\0')
+                     if (self->core_.gate.in_load() && uri != nullptr && *uri != '\0')
                        self->on_main_frame_point(uri);
                    }),
                    this);
@@ -115,14 +115,14 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
         return true;
       }
       if (webkit_navigation_action_is_redirect(action) && uri != nullptr &&
-          gate_.is_refused_target(uri)) {
+          core_.gate.is_refused_target(uri)) {
         webkit_policy_decision_ignore(decision);
         return true;
       }
       // The start page has no frames: what it asks for is its own top-frame navigation.
       if (showing_start_page_ && uri != nullptr && !webkit_navigation_action_is_redirect(action) &&
-          !gate_.is_own_load(uri) &&
-          !start_page_may_navigate(uri, retry_target_, gate_.own_load_pending())) {
+          !core_.gate.is_own_load(uri) &&
+          !start_page_may_navigate(uri, retry_target_, core_.gate.own_load_pending())) {
         webkit_policy_decision_ignore(decision);
         return true;
       }
@@ -135,14 +135,14 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
       if (Downloads::would_save(response)) {
         const char* uri =
             webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-        const bool allowed = main_frame && uri != nullptr && gate_.check(uri);
+        const bool allowed = main_frame && uri != nullptr && core_.gate.check(uri);
         downloads_->decide(response, main_frame, allowed);
         return true;
       }
       if (!main_frame) return false;
       const char* uri =
           webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show it
+      if (uri != nullptr && core_.gate.check(uri)) return false;  // the default: show it
       webkit_policy_decision_ignore(decision);
       return true;
     }
@@ -153,7 +153,7 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
 
 void GtkWebWindow::on_main_frame_point(const char* uri) {
   // A failed first load clears the view's URI: nothing to be shown, nothing to judge.
-  if (uri == nullptr || *uri == '\0' || gate_.check(uri)) return;
+  if (uri == nullptr || *uri == '\0' || core_.gate.check(uri)) return;
   stop_refused_load();
 }
 
@@ -161,8 +161,7 @@ void GtkWebWindow::stop_refused_load() { webkit_web_view_stop_loading(view_); }
 
 void GtkWebWindow::restore_refused_commit() {
   // A page that keeps sending itself away is not put back for ever.
-  if (!restores_.allow(RestoreBudget::Clock::now())) {
-    stopped_uri_ = last_allowed_uri_;
+  if (!core_.faults.refused_commit_restorable(PageFaults::Clock::now(), last_allowed_uri_)) {
     stopped_panel_->show();
     return;
   }
@@ -186,8 +185,8 @@ void GtkWebWindow::restore_refused_commit() {
 void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED: {
-      gate_.load_started();
-      watch_.responded();
+      core_.gate.load_started();
+      core_.faults.process_responded();
       arm_response_limit();
       // A history load shows its entry's URI before it starts, and an about: entry has no
       // resource: its start is its only main-frame point.
@@ -201,15 +200,16 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
     case WEBKIT_LOAD_COMMITTED: {
       disarm_response_limit();
       // A new document: listeners of the previous page end with it.
-      end_page_listeners();
+      core_.events.end_page_listeners();
       dialogs_.new_page();
-      const bool refused = gate_.refused();
-      gate_.load_ended();
-      stopped_panel_->hide();
+      const bool refused = core_.gate.refused();
+      core_.gate.load_ended();
+      if (core_.faults.page_runs_again()) stopped_panel_->hide();
       if (refused) {
         restore_refused_commit();
       } else if (const char* uri = webkit_web_view_get_uri(view_)) {
         previous_allowed_uri_ = std::exchange(last_allowed_uri_, uri);
+        core_.faults.document_shown(uri);
         auto url = parse_url(uri);
         showing_start_page_ = url && is_builtin_content(*url);
         if (!showing_start_page_) retry_target_.reset();
@@ -218,7 +218,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
     }
     case WEBKIT_LOAD_FINISHED:
       disarm_response_limit();
-      gate_.load_ended();
+      core_.gate.load_ended();
       break;
   }
 }
@@ -247,12 +247,12 @@ void GtkWebWindow::disarm_response_limit() {
 void GtkWebWindow::on_response_overdue() {
   // The host took the connection and never answered: the notice for that page, as for a host
   // that cannot be reached (only for the web application's http(s) pages, as there).
-  if (!gate_.in_load() || gate_.refused() || !gate_.decided()) return;
-  const std::string target = *gate_.decided();
-  std::optional<Url> notice = offline_page_target(offline_page_, target);
+  if (!core_.gate.in_load() || core_.gate.refused() || !core_.gate.decided()) return;
+  const std::string target = *core_.gate.decided();
+  std::optional<Url> notice = offline_page_target(core_.offline_page, target);
   if (!notice) return;
   webkit_web_view_stop_loading(view_);
-  state_.post([weak = weak_from_this(), url = std::move(*notice), retry = target] {
+  host_.post([weak = weak_from_this(), url = std::move(*notice), retry = target] {
     auto self = weak.lock();
     if (!self || !self->alive()) return;
     if (self->navigate(url)) self->retry_target_ = retry;
@@ -261,13 +261,13 @@ void GtkWebWindow::on_response_overdue() {
 
 bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError* error) {
   disarm_response_limit();
-  const bool refused_before = gate_.refused();
+  const bool refused_before = core_.gate.refused();
   const char* committed = webkit_web_view_get_uri(view_);
   if (committed_a_refused_redirect(event == WEBKIT_LOAD_COMMITTED,
                                    error->domain == WEBKIT_POLICY_ERROR, uri ? uri : "",
                                    committed ? committed : "")) {
     // The empty page that stands in for the redirect is not the page: back to the one before.
-    gate_.load_ended();
+    core_.gate.load_ended();
     last_allowed_uri_ = previous_allowed_uri_;
     restore_refused_commit();
     return true;
@@ -277,8 +277,8 @@ bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError
       g_error_matches(error, WEBKIT_POLICY_ERROR, kBlockedByContentRules);
   // mailto:, tel: and unknown schemes give no response, and a URL the rules refused was never
   // requested: this is their main-frame point (a refused web link goes to the default handler).
-  if (!refused_before && no_response && uri != nullptr) (void)gate_.check(uri);
-  gate_.load_ended();
+  if (!refused_before && no_response && uri != nullptr) (void)core_.gate.check(uri);
+  core_.gate.load_ended();
   // A refusal (ours, or the engine's policy) is not a page error: the view stays where it was.
   if (refused_before || error->domain == WEBKIT_POLICY_ERROR) return true;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;

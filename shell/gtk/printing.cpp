@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "gtk_window.h"
 #include "posix/gobject_ptr.h"
 #include "user_activation.h"
@@ -65,7 +65,7 @@ void GtkWebWindow::on_page_print(WebKitPrintOperation* operation) {
   std::shared_ptr<WebKitPrintOperation> op(
       static_cast<WebKitPrintOperation*>(g_object_ref(operation)),
       [](WebKitPrintOperation* p) { g_object_unref(p); });
-  state_.post([weak = weak_from_this(), op] {
+  host_.post([weak = weak_from_this(), op] {
     if (auto self = weak.lock(); self && self->alive()) self->show_print_dialog(op.get());
   });
 }

@@ -11,8 +11,8 @@ namespace shell::win32 {
 
 class WebView2Backend final : public Backend {
  public:
-  Result<void> open_display(AppState& state, int& argc, char**& argv) override;
-  Result<std::shared_ptr<WindowImpl>> create_window(AppState& state,
+  Result<void> open_display(BackendHost& host, int& argc, char**& argv) override;
+  Result<std::shared_ptr<WindowImpl>> create_window(BackendHost& host,
                                                     const WindowOptions& options) override;
   void run() override;
   void quit() override;
@@ -21,13 +21,15 @@ class WebView2Backend final : public Backend {
   bool on_main_thread() const override;
 
   ICoreWebView2Environment* environment() const { return environment_.get(); }
-  // A new environment after the engine's browser process ended; nullptr when none can be made.
-  ICoreWebView2Environment* restart_environment();
+  // A new environment after the engine's browser process ended, unless another window made one
+  // already (the current one is not `ended`); nullptr when none can be made now.
+  ICoreWebView2Environment* restart_environment(ICoreWebView2Environment* ended);
 
  private:
   ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2EnvironmentOptions> options_;
   std::wstring data_folder_;
-  AppState* state_ = nullptr;
+  BackendHost* host_ = nullptr;
   bool quit_requested_ = false;
   bool com_ = false;
 };
