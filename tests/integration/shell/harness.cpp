@@ -80,17 +80,31 @@ class DesktopEnvironment : public ::testing::Environment {
     // own Xvfb and openbox behind; it needs no display anyway.
     if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
     make_home(g_desktop);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
-                   "-nolisten", "tcp", "-noreset"},
-                  fds[1]);
-    ::close(fds[1]);
+    // Never a low number: :0 and its neighbours are people's own desktops, and Xvfb's own choice
+    // starts from 0. Parallel runs start at different numbers and step past those in use.
+    const int first = 100 + static_cast<int>(::getpid() % 800);
     std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    for (int n = first; n < first + 200 && number.empty(); ++n) {
+      std::error_code ignored;
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock", ignored)) continue;
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      std::string name = ":";
+      name += std::to_string(n);
+      xvfb_ = spawn({"Xvfb", name, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     "1920x1080x24", "-nolisten", "tcp", "-noreset"},
+                    fds[1]);
+      ::close(fds[1]);
+      // The number comes back once the server is ready; end of file means it gave up on n.
+      char c = 0;
+      while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+      ::close(fds[0]);
+      if (number.empty()) {
+        ::waitpid(xvfb_, nullptr, 0);
+        xvfb_ = -1;
+      }
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start on any of :" << first << " and after";
     g_desktop.display = ":" + number;
     ::setenv("DISPLAY", g_desktop.display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
