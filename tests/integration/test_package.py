@@ -10,9 +10,11 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import wait_until  # noqa: E402
+from harness.build import client_path  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 from harness.wayland import Weston, wait_for_log  # noqa: E402
 
@@ -81,21 +83,13 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-class InstalledPackage(HarnessTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.work = tempfile.mkdtemp(prefix="orvane-deb-")
-        try:
-            cls._make_and_unpack()
-        except BaseException:
-            # unittest runs no tearDownClass after a failed setUpClass: the display and the
-            # folder would outlive the run.
-            cls.tearDownClass()
-            raise
+class PackageBuilt:
+    """The package made by CPack from the release tree into a folder of the class's own, and
+    unpacked there: cls.deb, cls.root, cls.usr, cls.client."""
 
     @classmethod
-    def _make_and_unpack(cls):
+    def make_package(cls):
+        cls.work = tempfile.mkdtemp(prefix="orvane-deb-")
         out = run("cpack", "--config", os.path.join(build_dir(), "CPackConfig.cmake"),
                   "-B", os.path.join(cls.work, "out"))
         if out.returncode != 0:
@@ -111,14 +105,29 @@ class InstalledPackage(HarnessTestCase):
               f"{run('dpkg-deb', '-f', cls.deb, 'Depends').stdout.strip()}", file=sys.stderr)
 
     @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        super().tearDownClass()
+    def remove_package(cls):
+        if getattr(cls, "work", None):
+            shutil.rmtree(cls.work, ignore_errors=True)
 
-    def installed_env(self, s, **extra):
-        """The session's environment with the package's share/ among the system data folders,
-        as if it were installed in /usr."""
-        return s.env(XDG_DATA_DIRS=f"{self.usr}/share:/usr/share", **extra)
+
+class PackageFiles(PackageBuilt, unittest.TestCase):
+    """What the .deb holds and what Debian's tools say of it: needs neither a display nor the
+    hosts namespace, so it runs wherever the release tree is built."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(client_path(os.environ.get("ORVANE_BUILD_DIR")), os.X_OK):
+            raise unittest.SkipTest(f"the client is not built: {client_path()}")
+        try:
+            cls.make_package()
+        except BaseException:
+            # unittest runs no tearDownClass after a failed setUpClass.
+            cls.remove_package()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.remove_package()
 
     def test_contents_control_and_icons(self):
         files = set()
@@ -195,6 +204,31 @@ class InstalledPackage(HarnessTestCase):
         argv = exec_argv(desktop_fields(entry)["Exec"])
         self.assertEqual(argv, [f"{prefix}/bin/orvane-trader", "%u"])
         self.assertTrue(os.access(argv[0], os.X_OK))
+
+
+class InstalledPackage(PackageBuilt, HarnessTestCase):
+    """The unpacked package's client, run as if installed."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.make_package()
+        except BaseException:
+            # unittest runs no tearDownClass after a failed setUpClass: the display and the
+            # folder would outlive the run.
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.remove_package()
+        super().tearDownClass()
+
+    def installed_env(self, s, **extra):
+        """The session's environment with the package's share/ among the system data folders,
+        as if it were installed in /usr."""
+        return s.env(XDG_DATA_DIRS=f"{self.usr}/share:/usr/share", **extra)
 
     def test_installed_client_on_x11(self):
         s = self.session()

@@ -413,7 +413,7 @@ def case_engine_failures(wine: Wine, opts):
         {"do": "process_failed", "kind": "render"},
         {"do": "process_failed", "kind": "browser"},
         {"do": "wait_navigations", "count": 3},
-        {"do": "sleep", "ms": 300},
+        {"do": "wait_window", "maximized": True, "visible": True},
         {"do": "report", "name": "restarted"},
         {"do": "close"},
     ])
@@ -456,6 +456,7 @@ def case_engine_failures(wine: Wine, opts):
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
     expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")
     expect(len(e.events("reload")) == 1, "a crash within the minute was reloaded")
+    expect(not e.events("wait_window_timeout"), f"{e.events('wait_window_timeout')!r}")
 
 def place_window(wine: Wine, display: Display, name, x, y, width, height):
     """Restores the client's window from outside and puts its frame at x, y, width x height."""
