@@ -3,7 +3,7 @@
 find_package(ada CONFIG QUIET)
 if(TARGET ada::ada)
   message(STATUS "ada: using installed package ${ada_DIR}")
-  add_library(orvane_ada INTERFACE)
+  orvane_library(ada INTERFACE)
   target_link_libraries(orvane_ada INTERFACE ada::ada)
 else()
   set(ORVANE_ADA_DIR "${PROJECT_SOURCE_DIR}/.deps/ada-2.7.4" CACHE PATH
@@ -22,10 +22,8 @@ else()
                         "${_ada_cpp}); these are not ada 2.7.4's files. Delete the folder and "
                         "run scripts/fetch-ada")
   endif()
-  add_library(orvane_ada STATIC "${ORVANE_ADA_DIR}/ada.cpp")
+  # Third-party code: built as shipped, without our warning flags.
+  orvane_library(ada STATIC THIRD_PARTY "${ORVANE_ADA_DIR}/ada.cpp")
   target_include_directories(orvane_ada SYSTEM PUBLIC "${ORVANE_ADA_DIR}")
   target_compile_features(orvane_ada PUBLIC cxx_std_20)
-  # Third-party code: built as shipped, without our warning flags.
-  target_compile_options(orvane_ada PRIVATE -w)
 endif()
-add_library(orvane::ada ALIAS orvane_ada)

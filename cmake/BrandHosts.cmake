@@ -34,6 +34,5 @@ endforeach()
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/brand_hosts.h.in"
                "${PROJECT_BINARY_DIR}/generated/policy/brand_hosts.h" @ONLY)
-add_library(orvane_brand_hosts INTERFACE)
+orvane_library(brand_hosts INTERFACE)
 target_include_directories(orvane_brand_hosts INTERFACE "${PROJECT_BINARY_DIR}/generated")
-add_library(orvane::brand_hosts ALIAS orvane_brand_hosts)

@@ -40,10 +40,9 @@ set(ORVANE_WEBVIEW2_LOADER "${ORVANE_WEBVIEW2_SDK}/build/native/x64/WebView2Load
 set(_shim "${PROJECT_BINARY_DIR}/webview2-shim")
 file(WRITE "${_shim}/EventToken.h.new" "#pragma once\n#include <eventtoken.h>\n")
 file(COPY_FILE "${_shim}/EventToken.h.new" "${_shim}/EventToken.h" ONLY_IF_DIFFERENT)
-add_library(orvane_webview2_headers INTERFACE)
+orvane_library(webview2_headers INTERFACE)
 # SYSTEM: the generated header is not ours to hold to our warnings.
 target_include_directories(orvane_webview2_headers SYSTEM INTERFACE
   "${ORVANE_WEBVIEW2_SDK}/build/native/include" "${_shim}")
-add_library(orvane::webview2_headers ALIAS orvane_webview2_headers)
 set(ORVANE_WEBVIEW2_SDK_FOUND TRUE)
 message(STATUS "WebView2 SDK: ${ORVANE_WEBVIEW2_SDK} (checked)")

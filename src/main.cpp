@@ -15,12 +15,10 @@
 #include "host/second_instance.h"
 #include "host/setup.h"
 #include "opener/opener_service.h"
+#include "program_arguments.h"
 #include "shell/app.h"
 #include "single_instance/single_instance_service.h"
 #include "window_state/window_state_service.h"
-#ifdef _WIN32
-#include "win32/process.h"
-#endif
 
 namespace {
 
@@ -35,21 +33,15 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The C runtime's argv is in the ANSI code page; the wide command line, as UTF-8, is whole.
-  std::vector<std::string> utf8_args = shell::win32::process_arguments();
-  std::vector<char*> utf8_argv;
-  for (std::string& a : utf8_args) utf8_argv.push_back(a.data());
-  utf8_argv.push_back(nullptr);
-  argc = static_cast<int>(utf8_args.size());
-  argv = utf8_argv.data();
-#endif
+  const shell::ProgramArguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
   // Answered before anything starts: no window, no single-instance claim, no hand-over.
   if (const auto request = orvane::host::info_request(argc, argv);
       request != orvane::host::InfoRequest::none) {
     namespace id = orvane::config;
-    const orvane::host::ProgramIdentity who{id::package_name, id::product_name, id::version,
-                                            id::deep_link_scheme};
+    const orvane::host::ProgramIdentity who{id::kPackageName, id::kProductName, id::kVersion,
+                                            id::kDeepLinkScheme};
     const std::string text = request == orvane::host::InfoRequest::help
                                  ? orvane::host::help_text(who)
                                  : orvane::host::version_text(who);
@@ -62,20 +54,20 @@ int main(int argc, char** argv) {
       [](shell::AppHandle& app, std::vector<std::string> args, std::string cwd) {
         orvane::host::on_second_instance(app, args, cwd);
       }));
-  shell.register_service(std::make_unique<shell::DeepLinkService>());
-  shell.register_service(std::make_unique<shell::WindowStateService>());
-  shell.register_service(std::make_unique<shell::OpenerService>());
+  shell.register_service(std::make_unique<shell::deep_link::DeepLinkService>());
+  shell.register_service(std::make_unique<shell::window_state::WindowStateService>());
+  shell.register_service(std::make_unique<shell::opener::OpenerService>());
   shell.set_setup(&orvane::host::setup);
 
   std::optional<shell::Result<shell::AppConfig>> built;
   auto thread_error = shell::run_on_thread_with_stack(
-      shell::config_thread_stack_bytes, "config-builder",
+      shell::kConfigThreadStackBytes, "config-builder",
       [&built] { built.emplace(orvane::config::build_app_config()); });
   if (thread_error) die("unable to create thread with 8MiB stack: " + *thread_error);
   if (!built->ok())
     die("the application configuration could not be built: " + built->error().message);
 
-  shell::RunError error = shell.run(std::move(*built).value(), argc, argv);
-  if (error.kind == shell::RunError::Kind::setup) die("Failed to setup app: " + error.message);
+  const shell::Error error = shell.run(std::move(*built).value(), argc, argv);
+  if (error.kind == shell::ErrorKind::setup) die("Failed to setup app: " + error.message);
   die("desktop aplikacija nije mogla da se pokrene: " + error.message);
 }

@@ -4,10 +4,10 @@
 
 #include "../src/app_state.h"
 #include "../src/command_table.h"
-#include "../src/web_urls.h"
+#include "../src/page_origin.h"
 #include "bridge_scripts.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {

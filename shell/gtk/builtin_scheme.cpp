@@ -52,8 +52,8 @@ void serve_nothing(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void register_builtin_schemes(WebKitWebContext* context, AppState* state) {
-  const std::string builtin(builtin_scheme);
-  const std::string asset(asset_scheme);
+  const std::string builtin(kBuiltinScheme);
+  const std::string asset(kAssetScheme);
   webkit_web_context_register_uri_scheme(context, builtin.c_str(), serve_builtin, state, nullptr);
   webkit_web_context_register_uri_scheme(context, asset.c_str(), serve_nothing, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

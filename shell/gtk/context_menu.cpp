@@ -4,17 +4,17 @@
 #include <string>
 
 #include "../src/context_menu_policy.h"
-#include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
+#include "../src/window_url.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
 
 #ifdef NDEBUG
-constexpr bool developer_build = false;
+constexpr bool kDeveloperBuild = false;
 #else
-constexpr bool developer_build = true;
+constexpr bool kDeveloperBuild = true;
 #endif
 
 MenuItem menu_item_of(WebKitContextMenuItem* item) {
@@ -59,7 +59,7 @@ void GtkWebWindow::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult*
   GList* items = g_list_copy(webkit_context_menu_get_items(menu));
   for (GList* i = items; i != nullptr; i = i->next) {
     auto* item = static_cast<WebKitContextMenuItem*>(i->data);
-    switch (fate_of_menu_item(menu_item_of(item), developer_build)) {
+    switch (fate_of_menu_item(menu_item_of(item), kDeveloperBuild)) {
       case MenuItemFate::keep:
         break;
       case MenuItemFate::remove:

@@ -6,8 +6,8 @@
 #include "../src/key_actions.h"
 #include "../src/settings_file.h"
 #include "../src/zoom_file.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
@@ -107,7 +107,7 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
 }
 
 void GtkWebWindow::apply_remembered_zoom() {
-  zoom_file_ = settings_file_path(state_.config.identifier, zoom_file_name);
+  zoom_file_ = settings_file_path(state_.config.identifier, kZoomFileName);
   if (!zoom_file_) return;
   if (auto text = read_settings_file(*zoom_file_)) {
     if (auto level = parse_zoom_file(*text)) webkit_web_view_set_zoom_level(view_, *level);

@@ -8,11 +8,11 @@
 
 #include <utility>
 
+#include "../src/external_open_target.h"
 #include "../src/page_restore.h"
-#include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
 #include "open_external.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {

@@ -3,7 +3,7 @@
 // instead of the engine's bare error page.
 #include "../src/app_state.h"
 #include "../src/load_failure.h"
-#include "../src/web_urls.h"
+#include "../src/offline_page_target.h"
 #include "gtk_window.h"
 
 namespace shell::gtk {

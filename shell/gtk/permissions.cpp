@@ -5,11 +5,11 @@
 #include <string>
 
 #include "../src/app_state.h"
+#include "../src/page_origin.h"
 #include "../src/page_permissions.h"
 #include "../src/settings_file.h"
-#include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
@@ -47,7 +47,7 @@ struct PendingPrompt {
 }  // namespace
 
 void GtkWebWindow::connect_permission_signals() {
-  permissions_file_ = settings_file_path(state_.config.identifier, permissions_file_name);
+  permissions_file_ = settings_file_path(state_.config.identifier, kPermissionsFileName);
   if (permissions_file_) {
     if (auto text = read_settings_file(*permissions_file_)) {
       remembered_ = parse_permissions_file(*text);

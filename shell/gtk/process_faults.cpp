@@ -1,8 +1,8 @@
 // When the page's content process fails: it ended unasked (crash, memory limit) — reload while
 // that is rare, else the stopped-page panel — or it does not take a navigation that the program
 // asked for (a script stuck in a loop) — end it and load the URL in a fresh one.
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 
@@ -47,7 +47,7 @@ void GtkWebWindow::watch_navigation(const std::string& href) {
 void GtkWebWindow::arm_navigation_watch() {
   if (watch_timer_ != 0) g_source_remove(watch_timer_);
   const auto patience_ms = static_cast<guint>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::patience).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(NavigationWatch::kPatience).count());
   watch_timer_ = g_timeout_add(
       patience_ms + 50,
       +[](gpointer self) -> gboolean {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "../src/web_urls.h"
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
+#include "shell/url.h"
 
 namespace shell::gtk {
 namespace {

@@ -9,7 +9,7 @@
 
 namespace shell {
 
-inline constexpr std::size_t config_thread_stack_bytes = 8u * 1024u * 1024u;
+inline constexpr std::size_t kConfigThreadStackBytes = 8u * 1024u * 1024u;
 
 // nullopt when fn ran to its end; otherwise the system's reason the thread could not be created.
 std::optional<std::string> run_on_thread_with_stack(std::size_t stack_bytes, const char* name,

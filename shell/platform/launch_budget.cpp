@@ -12,10 +12,10 @@ bool LaunchBudget::allow(Clock::time_point now, std::uint64_t fresh_input) {
     spent_input_ = fresh_input;
     return true;
   }
-  while (!unprompted_.empty() && now - unprompted_.front() >= unprompted_period) {
+  while (!unprompted_.empty() && now - unprompted_.front() >= kUnpromptedPeriod) {
     unprompted_.pop_front();
   }
-  if (unprompted_.size() >= unprompted_launches) return false;
+  if (unprompted_.size() >= kUnpromptedLaunches) return false;
   unprompted_.push_back(now);
   return true;
 }
@@ -23,7 +23,7 @@ bool LaunchBudget::allow(Clock::time_point now, std::uint64_t fresh_input) {
 bool launch_permitted() {
   static LaunchBudget budget;
   const auto now = LaunchBudget::Clock::now();
-  return budget.allow(now, user_activation().fresh_input(now, LaunchBudget::gesture_window));
+  return budget.allow(now, user_activation().fresh_input(now, LaunchBudget::kGestureWindow));
 }
 
 }  // namespace shell

@@ -12,13 +12,13 @@ class LaunchBudget {
  public:
   using Clock = std::chrono::steady_clock;
   // A launch this soon after a click or key press belongs to it.
-  static constexpr Clock::duration gesture_window = std::chrono::milliseconds(1500);
-  // Launches without a user action: at most this many in any `unprompted_period`.
-  static constexpr std::size_t unprompted_launches = 3;
-  static constexpr Clock::duration unprompted_period = std::chrono::seconds(5);
+  static constexpr Clock::duration kGestureWindow = std::chrono::milliseconds(1500);
+  // Launches without a user action: at most this many in any `kUnpromptedPeriod`.
+  static constexpr std::size_t kUnpromptedLaunches = 3;
+  static constexpr Clock::duration kUnpromptedPeriod = std::chrono::seconds(5);
 
   // Whether a launch at `now` may go ahead. `fresh_input`: the number of the user's last input
-  // if it came within gesture_window, else 0 (UserActivation::fresh_input).
+  // if it came within kGestureWindow, else 0 (UserActivation::fresh_input).
   bool allow(Clock::time_point now, std::uint64_t fresh_input);
 
  private:

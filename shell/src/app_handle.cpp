@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "app_state.h"
-#include "web_urls.h"
+#include "window_url.h"
 
 namespace shell {
 

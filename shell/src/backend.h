@@ -40,6 +40,6 @@ void set_backend_factory(BackendFactory factory);
 Result<std::unique_ptr<Backend>> make_backend();
 
 // The function a backend module exports, by this name, to make its backend.
-inline constexpr char backend_module_entry[] = "orvane_shell_create_backend";
+inline constexpr char kBackendModuleEntry[] = "orvane_shell_create_backend";
 
 }  // namespace shell

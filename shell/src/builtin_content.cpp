@@ -13,7 +13,7 @@ namespace shell {
 Result<std::string> builtin_path_of(std::string_view text) {
   auto url = parse_url(text);
   if (!url) return Error{"not a URL: " + std::string(text)};
-  if (scheme_of(*url) != builtin_scheme) {
+  if (scheme_of(*url) != kBuiltinScheme) {
     return Error{"not built-in content: " + std::string(text)};
   }
   if (url->get_hostname() != "localhost") return Error{"not found: " + std::string(text)};
@@ -64,7 +64,7 @@ Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t
 
 std::string mime_type_of(const BuiltinAsset& asset) {
   if (!asset.mime_type.empty()) return asset.mime_type;
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> by_extension{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kByExtension{{
       {".html", "text/html"},
       {".htm", "text/html"},
       {".js", "text/javascript"},
@@ -77,7 +77,7 @@ std::string mime_type_of(const BuiltinAsset& asset) {
       {".wasm", "application/wasm"},
   }};
   std::string_view path = asset.path;
-  for (const auto& [ext, mime] : by_extension) {
+  for (const auto& [ext, mime] : kByExtension) {
     if (path.size() >= ext.size() && path.substr(path.size() - ext.size()) == ext) {
       return std::string(mime);
     }

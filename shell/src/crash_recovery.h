@@ -13,7 +13,7 @@ class CrashRecovery {
  public:
   using Clock = std::chrono::steady_clock;
   // At most one automatic reload in this long.
-  static constexpr Clock::duration reload_interval = std::chrono::minutes(1);
+  static constexpr Clock::duration kReloadInterval = std::chrono::minutes(1);
 
   // The content process ended (crash, memory limit) at `now`.
   AfterCrash on_crash(Clock::time_point now);

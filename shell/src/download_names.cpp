@@ -27,9 +27,9 @@ std::string cut(std::string s, std::size_t limit) {
 
 bool is_attachment(std::string_view content_disposition) {
   std::string_view type = trim(content_disposition.substr(0, content_disposition.find(';')));
-  constexpr std::string_view word = "attachment";
-  return type.size() == word.size() &&
-         std::equal(type.begin(), type.end(), word.begin(), [](char a, char b) {
+  constexpr std::string_view kWord = "attachment";
+  return type.size() == kWord.size() &&
+         std::equal(type.begin(), type.end(), kWord.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
 }

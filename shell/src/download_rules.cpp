@@ -1,7 +1,7 @@
 #include "download_rules.h"
 
+#include "page_origin.h"
 #include "shell/url.h"
-#include "web_urls.h"
 
 namespace shell {
 

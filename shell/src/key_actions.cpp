@@ -6,9 +6,9 @@
 namespace shell {
 namespace {
 
-constexpr std::array<double, 13> zoom_steps = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+constexpr std::array<double, 13> kZoomSteps = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                                1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
-constexpr double same_step = 0.001;
+constexpr double kSameStep = 0.001;
 
 }  // namespace
 
@@ -58,24 +58,24 @@ std::optional<KeyAction> action_for_key(const KeyPress& k) {
 double next_zoom_level(double level, int direction) {
   level = clamp_zoom_level(level);
   if (direction > 0) {
-    for (double step : zoom_steps) {
-      if (step > level + same_step) return step;
+    for (double step : kZoomSteps) {
+      if (step > level + kSameStep) return step;
     }
-    return zoom_steps.back();
+    return kZoomSteps.back();
   }
   if (direction < 0) {
-    for (auto it = zoom_steps.rbegin(); it != zoom_steps.rend(); ++it) {
-      if (*it < level - same_step) return *it;
+    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it) {
+      if (*it < level - kSameStep) return *it;
     }
-    return zoom_steps.front();
+    return kZoomSteps.front();
   }
   return level;
 }
 
 double clamp_zoom_level(double level) {
   if (!std::isfinite(level)) return 1.0;
-  if (level < min_zoom_level) return min_zoom_level;
-  if (level > max_zoom_level) return max_zoom_level;
+  if (level < kMinZoomLevel) return kMinZoomLevel;
+  if (level > kMaxZoomLevel) return kMaxZoomLevel;
   return level;
 }
 

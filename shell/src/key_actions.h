@@ -35,8 +35,8 @@ enum class KeyAction {
 std::optional<KeyAction> action_for_key(const KeyPress& press);
 
 // Zoom levels run in fixed steps from 50 % to 300 %, as in browsers.
-inline constexpr double min_zoom_level = 0.5;
-inline constexpr double max_zoom_level = 3.0;
+inline constexpr double kMinZoomLevel = 0.5;
+inline constexpr double kMaxZoomLevel = 3.0;
 // The next step above (`direction` > 0) or below `level`; a level between steps goes to the
 // nearest step in that direction; the ends stay where they are.
 double next_zoom_level(double level, int direction);

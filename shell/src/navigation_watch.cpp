@@ -12,7 +12,7 @@ std::optional<std::string> NavigationWatch::take_overdue(Clock::time_point now,
                                                          bool engine_says_responsive) {
   if (!watched_) return std::nullopt;
   const auto waited = now - watched_->since;
-  if (waited < patience || (engine_says_responsive && waited < longest_patience)) {
+  if (waited < kPatience || (engine_says_responsive && waited < kLongestPatience)) {
     return std::nullopt;
   }
   std::string href = std::move(watched_->href);

@@ -31,7 +31,7 @@ PermissionVerdict decide_permission(PagePermission permission, bool own_origin,
 // File form: {"https://app.example.com": {"notifications": "allow"}}.
 using RememberedAnswers = std::map<std::string, bool, std::less<>>;
 
-inline constexpr std::string_view permissions_file_name = ".permissions.json";
+inline constexpr std::string_view kPermissionsFileName = ".permissions.json";
 
 // The notification answers a file holds; entries of another form are skipped, a malformed file
 // gives none.

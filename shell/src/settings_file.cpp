@@ -1,28 +1,28 @@
 #include "settings_file.h"
 
-#include "window_state/atomic_file.h"
-#include "window_state/window_state_path.h"
+#include "app_config_dir.h"
+#include "atomic_file.h"
 
 namespace shell {
 namespace {
 
-constexpr std::size_t max_settings_bytes = 256 * 1024;
+constexpr std::size_t kMaxSettingsBytes = 256 * 1024;
 
 }  // namespace
 
 std::optional<std::filesystem::path> settings_file_path(std::string_view identifier,
                                                         std::string_view name) {
-  auto state = window_state::window_state_file_path(identifier);
-  if (!state) return std::nullopt;
-  return state->parent_path() / std::string(name);
+  auto folder = app_config_dir(identifier);
+  if (!folder) return std::nullopt;
+  return *folder / std::string(name);
 }
 
 std::optional<std::string> read_settings_file(const std::filesystem::path& path) {
-  return window_state::read_whole_file(path, max_settings_bytes);
+  return read_whole_file(path, kMaxSettingsBytes);
 }
 
 Result<void> write_settings_file(const std::filesystem::path& path, std::string_view text) {
-  return window_state::replace_file_atomically(path, text);
+  return replace_file_atomically(path, text);
 }
 
 }  // namespace shell

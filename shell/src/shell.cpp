@@ -19,9 +19,9 @@ void Shell::register_service(std::unique_ptr<Service> service) {
 
 void Shell::set_setup(SetupHook hook) { state_->setup = std::move(hook); }
 
-std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, char** argv) {
+Result<int> Shell::run_until_exit(AppConfig config, int argc, char** argv) {
   AppState& s = *state_;
-  if (s.ran) return RunError{RunError::Kind::start, "the shell has already run"};
+  if (s.ran) return Error{"the shell has already run", ErrorKind::start};
   s.ran = true;
   s.config = std::move(config);
   s.arguments.assign(argv, argv + argc);
@@ -34,7 +34,7 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
                                                 ? permission_catalogue(modules)
                                                 : s.config.permission_catalogue;
   Result<AccessTable> access = resolve_access(s.config.capabilities, catalogue);
-  if (!access) return RunError{RunError::Kind::start, access.error().message};
+  if (!access) return Error{access.error().message, ErrorKind::start};
   s.access = std::move(access).value();
   for (CommandModule& m : modules) {
     for (Command& c : m.commands) s.commands.add(std::move(c));
@@ -44,13 +44,13 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
   // Services start before the display opens: a second launch hands over and ends inside
   // start(), and needs no display for that.
   if (Result<void> started = s.services.start_all(app); !started) {
-    return RunError{RunError::Kind::start, started.error().message};
+    return Error{started.error().message, ErrorKind::start};
   }
   Result<std::unique_ptr<Backend>> backend = make_backend();
-  if (!backend) return RunError{RunError::Kind::start, backend.error().message};
+  if (!backend) return Error{backend.error().message, ErrorKind::start};
   s.backend = std::move(backend).value();
   if (Result<void> opened = s.backend->open_display(s, argc, argv); !opened) {
-    return RunError{RunError::Kind::start, opened.error().message};
+    return Error{opened.error().message, ErrorKind::start};
   }
   s.display_open = true;
   // Until the exit steps have run.
@@ -64,18 +64,18 @@ std::variant<int, RunError> Shell::run_until_exit(AppConfig config, int argc, ch
     }
   });
   s.backend->run();
-  if (s.setup_error) return RunError{RunError::Kind::setup, s.setup_error->message};
+  if (s.setup_error) return Error{s.setup_error->message, ErrorKind::setup};
 
   s.run_exit_steps();
   for (const auto& w : s.windows()) (void)w->close();
   return s.exit_code;
 }
 
-RunError Shell::run(AppConfig config, int argc, char** argv) {
-  auto outcome = run_until_exit(std::move(config), argc, argv);
-  if (auto* error = std::get_if<RunError>(&outcome)) return std::move(*error);
+Error Shell::run(AppConfig config, int argc, char** argv) {
+  Result<int> outcome = run_until_exit(std::move(config), argc, argv);
+  if (!outcome) return outcome.error();
   std::fflush(nullptr);
-  std::exit(std::get<int>(outcome));
+  std::exit(outcome.value());
 }
 
 }  // namespace shell

@@ -7,7 +7,7 @@
 
 namespace shell {
 
-inline constexpr std::string_view zoom_file_name = ".zoom.json";
+inline constexpr std::string_view kZoomFileName = ".zoom.json";
 
 // The level the file holds, already clamped to the zoom range; nullopt for anything else.
 std::optional<double> parse_zoom_file(std::string_view text);

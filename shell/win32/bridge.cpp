@@ -7,10 +7,10 @@
 
 #include "../src/app_state.h"
 #include "../src/command_table.h"
-#include "../src/web_urls.h"
+#include "../src/page_origin.h"
 #include "bridge_scripts.h"
-#include "win32/utf16.h"
 #include "webview2_window.h"
+#include "win32/utf16.h"
 
 namespace shell::win32 {
 namespace {

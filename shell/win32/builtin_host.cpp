@@ -7,20 +7,20 @@
 #include "../src/app_state.h"
 #include "../src/builtin_content.h"
 #include "shell/fixed_names.h"
-#include "win32/utf16.h"
 #include "webview2_window.h"
+#include "win32/utf16.h"
 
 namespace shell::win32 {
 namespace {
 
-std::string builtin_host_prefix() { return "http://" + std::string(builtin_host); }
+std::string builtin_host_prefix() { return "http://" + std::string(kBuiltinHost); }
 
 }  // namespace
 
 Url to_builtin_host_url(const Url& url) {
   std::string_view protocol = url.get_protocol();
-  if (protocol.size() != builtin_scheme.size() + 1 ||
-      protocol.substr(0, builtin_scheme.size()) != builtin_scheme ||
+  if (protocol.size() != kBuiltinScheme.size() + 1 ||
+      protocol.substr(0, kBuiltinScheme.size()) != kBuiltinScheme ||
       url.get_hostname() != "localhost") {
     return url;
   }
@@ -32,7 +32,7 @@ Url to_builtin_host_url(const Url& url) {
 
 std::optional<std::string> builtin_host_path(std::string_view uri) {
   auto url = parse_url(uri);
-  if (!url || url->get_protocol() != "http:" || url->get_host() != builtin_host) {
+  if (!url || url->get_protocol() != "http:" || url->get_host() != kBuiltinHost) {
     return std::nullopt;
   }
   std::string path(url->get_pathname());

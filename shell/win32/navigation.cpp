@@ -12,7 +12,7 @@
 // - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 
 #include "../src/app_state.h"
-#include "../src/web_urls.h"
+#include "../src/external_open_target.h"
 #include "open_external.h"
 #include "user_activation.h"
 #include "webview2_backend.h"

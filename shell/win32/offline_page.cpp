@@ -2,7 +2,7 @@
 // window's offline hook names (the start page's offline notice, with a retry of that URL)
 // instead of the engine's bare error page.
 #include "../src/app_state.h"
-#include "../src/web_urls.h"
+#include "../src/offline_page_target.h"
 #include "builtin_host.h"
 #include "web_error_status.h"
 #include "webview2_window.h"

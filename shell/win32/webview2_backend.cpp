@@ -7,30 +7,12 @@
 
 #include "../src/app_state.h"
 #include "../src/main_context.h"
+#include "../src/win32/main_queue.h"
 #include "user_dirs.h"
-#include "win32/known_folder.h"
-#include "main_queue.h"
-#include "win32/utf16.h"
 #include "webview2_loader.h"
 #include "webview2_window.h"
-
-namespace shell {
-namespace {
-
-BackendFactory g_factory = nullptr;
-
-}  // namespace
-
-void set_backend_factory(BackendFactory factory) { g_factory = factory; }
-
-// One backend is linked into the Windows program; the loader DLL it needs is loaded on demand,
-// so a second launch that hands over never loads it.
-Result<std::unique_ptr<Backend>> make_backend() {
-  if (g_factory != nullptr) return g_factory();
-  return std::unique_ptr<Backend>(new win32::WebView2Backend());
-}
-
-}  // namespace shell
+#include "win32/known_folder.h"
+#include "win32/utf16.h"
 
 namespace shell::win32 {
 

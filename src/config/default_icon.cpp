@@ -7,8 +7,8 @@ namespace orvane::config {
 shell::RgbaImage default_window_icon() {
   auto rgba = embedded::default_icon_rgba();
   shell::RgbaImage image;
-  image.width = default_icon_size;
-  image.height = default_icon_size;
+  image.width = kDefaultIconSize;
+  image.height = kDefaultIconSize;
   image.rgba.assign(rgba.begin(), rgba.end());
   return image;
 }
@@ -17,7 +17,7 @@ std::vector<shell::RgbaImage> window_icon_other_sizes() {
   auto rgba = embedded::window_icon_sizes_rgba();
   std::vector<shell::RgbaImage> images;
   std::size_t offset = 0;
-  for (unsigned size : window_icon_sizes) {
+  for (unsigned size : kWindowIconSizes) {
     const std::size_t bytes = std::size_t{size} * size * 4;
     shell::RgbaImage image;
     image.width = size;

@@ -8,7 +8,7 @@
 
 namespace orvane::host {
 
-inline constexpr char main_window_label[] = "main";
+inline constexpr char kMainWindowLabel[] = "main";
 
 // Loads the first link of the batch that the brand accepts into the main window and brings it
 // forward. No accepted link or no main window: nothing.

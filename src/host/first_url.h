@@ -12,7 +12,7 @@
 namespace orvane::host {
 
 // The built-in start page, as a path of the built-in content.
-inline constexpr char start_page[] = "index.html";
+inline constexpr char kStartPage[] = "index.html";
 
 // The translation of the first launch deep link the brand accepts, else the start page. A
 // failure to report the links, or no links, give the start page.

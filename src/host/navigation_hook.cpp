@@ -13,7 +13,7 @@ shell::NavigationHook make_navigation_hook(shell::AppHandle app,
         return true;
       case policy::NavigationVerdict::refuse_and_open_externally:
         // Answered only after the opener returned; its failure changes nothing here.
-        if (auto* opener = app.service<shell::OpenerService>()) {
+        if (auto* opener = app.service<shell::opener::OpenerService>()) {
           (void)opener->open_url(url.get_href());
         }
         return false;

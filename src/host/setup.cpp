@@ -14,7 +14,7 @@ shell::Result<void> setup(shell::AppHandle& app) {
   const policy::BrandProfile& profile = policy::brand_for_identifier(app.config().identifier);
   shell::AppHandle hook_app = app;
 
-  auto* deep_link = app.service<shell::DeepLinkService>();
+  auto* deep_link = app.service<shell::deep_link::DeepLinkService>();
   if (deep_link == nullptr) return shell::Error{"the deep-link service is not registered"};
   // A failed registration only means links do not reach us this run; start-up goes on.
   (void)deep_link->register_all();
@@ -27,7 +27,7 @@ shell::Result<void> setup(shell::AppHandle& app) {
   });
 
   shell::WindowOptions options;
-  options.label = main_window_label;
+  options.label = kMainWindowLabel;
   options.title = std::string(profile.display_name);
   options.inner_size = {1440, 900};
   options.min_inner_size = shell::LogicalSize{1000, 640};

@@ -7,33 +7,33 @@ namespace {
 
 namespace hosts = orvane::brand_hosts;
 
-constexpr std::string_view funded_allowed_hosts[] = {hosts::funded_app_host, hosts::funded_domain,
-                                                     hosts::funded_www};
-constexpr std::string_view norvue_allowed_hosts[] = {hosts::norvue_domain, hosts::norvue_www,
-                                                     hosts::norvue_alt_host};
-constexpr std::string_view norvue_parent_domains[] = {hosts::payment_domain};
-constexpr std::string_view default_allowed_hosts[] = {hosts::default_app_host,
-                                                      hosts::default_alt_host};
+constexpr std::string_view kFundedAllowedHosts[] = {hosts::kFundedAppHost, hosts::kFundedDomain,
+                                                    hosts::kFundedWww};
+constexpr std::string_view kNorvueAllowedHosts[] = {hosts::kNorvueDomain, hosts::kNorvueWww,
+                                                    hosts::kNorvueAltHost};
+constexpr std::string_view kNorvueParentDomains[] = {hosts::kPaymentDomain};
+constexpr std::string_view kDefaultAllowedHosts[] = {hosts::kDefaultAppHost,
+                                                     hosts::kDefaultAltHost};
 
-constexpr BrandProfile funded{
+constexpr BrandProfile kFunded{
     .display_name = "Talvern Funded",
     .slug = "talvernfunded",
-    .primary_host = hosts::funded_app_host,
-    .allowed_hosts = funded_allowed_hosts,
+    .primary_host = hosts::kFundedAppHost,
+    .allowed_hosts = kFundedAllowedHosts,
     .allowed_parent_domains = {},
 };
-constexpr BrandProfile norvue{
+constexpr BrandProfile kNorvue{
     .display_name = "Norvue",
     .slug = "norvue",
-    .primary_host = hosts::norvue_domain,
-    .allowed_hosts = norvue_allowed_hosts,
-    .allowed_parent_domains = norvue_parent_domains,
+    .primary_host = hosts::kNorvueDomain,
+    .allowed_hosts = kNorvueAllowedHosts,
+    .allowed_parent_domains = kNorvueParentDomains,
 };
-constexpr BrandProfile fallback{
+constexpr BrandProfile kFallback{
     .display_name = "Orvane Trader",
     .slug = "orvanetrader",
-    .primary_host = hosts::default_app_host,
-    .allowed_hosts = default_allowed_hosts,
+    .primary_host = hosts::kDefaultAppHost,
+    .allowed_hosts = kDefaultAllowedHosts,
     .allowed_parent_domains = {},
 };
 
@@ -41,24 +41,24 @@ constexpr BrandProfile fallback{
 constexpr bool primary_host_listed_first(const BrandProfile& p) {
   return !p.allowed_hosts.empty() && p.allowed_hosts.front() == p.primary_host;
 }
-static_assert(primary_host_listed_first(funded));
-static_assert(primary_host_listed_first(norvue));
-static_assert(primary_host_listed_first(fallback));
+static_assert(primary_host_listed_first(kFunded));
+static_assert(primary_host_listed_first(kNorvue));
+static_assert(primary_host_listed_first(kFallback));
 
 }  // namespace
 
-const BrandProfile& funded_profile() noexcept { return funded; }
-const BrandProfile& norvue_profile() noexcept { return norvue; }
-const BrandProfile& default_profile() noexcept { return fallback; }
+const BrandProfile& funded_profile() noexcept { return kFunded; }
+const BrandProfile& norvue_profile() noexcept { return kNorvue; }
+const BrandProfile& default_profile() noexcept { return kFallback; }
 
 const BrandProfile& brand_for_identifier(std::string_view identifier) noexcept {
   if (identifier == "com.talvernfunded.terminal") {
-    return funded;
+    return kFunded;
   }
   if (identifier == "app.norvue.desktop") {
-    return norvue;
+    return kNorvue;
   }
-  return fallback;
+  return kFallback;
 }
 
 }  // namespace orvane::policy

@@ -9,12 +9,12 @@
 namespace orvane::policy {
 namespace {
 
-constexpr std::size_t max_route_bytes = 64;
-constexpr std::string_view marker_after_query = "&desktop=1";
-constexpr std::string_view query_without_link_query = "desktop=1";
+constexpr std::size_t kMaxRouteBytes = 64;
+constexpr std::string_view kMarkerAfterQuery = "&desktop=1";
+constexpr std::string_view kQueryWithoutLinkQuery = "desktop=1";
 
 // Letters, digits, ".", "_", "/" and "-", as a table: the check runs over every route byte.
-constexpr std::array<bool, 256> route_chars = [] {
+constexpr std::array<bool, 256> kRouteChars = [] {
   std::array<bool, 256> table{};
   for (int c = 0; c < 256; ++c) {
     table[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -24,7 +24,7 @@ constexpr std::array<bool, 256> route_chars = [] {
   return table;
 }();
 
-constexpr bool is_route_char(char c) noexcept { return route_chars[static_cast<unsigned char>(c)]; }
+constexpr bool is_route_char(char c) noexcept { return kRouteChars[static_cast<unsigned char>(c)]; }
 
 constexpr bool all_route_chars(std::string_view text) noexcept {
   for (const char c : text) {
@@ -44,13 +44,13 @@ std::optional<shell::Url> deep_link_to_app_url(const BrandProfile& profile,
   }
   const std::string_view host = shell::host_of(link);
   const std::string_view path = link.get_pathname();
-  if (host.size() + path.size() > max_route_bytes || !all_route_chars(host) ||
+  if (host.size() + path.size() > kMaxRouteBytes || !all_route_chars(host) ||
       !all_route_chars(path)) {
     return std::nullopt;
   }
 
   // The route is host then path with nothing between; trim its leading "/" as one text.
-  std::array<char, max_route_bytes> route_buffer{};
+  std::array<char, kMaxRouteBytes> route_buffer{};
   host.copy(route_buffer.data(), host.size());
   path.copy(route_buffer.data() + host.size(), path.size());
   std::string_view route(route_buffer.data(), host.size() + path.size());
@@ -61,8 +61,7 @@ std::optional<shell::Url> deep_link_to_app_url(const BrandProfile& profile,
   const std::optional<std::string_view> link_query = shell::query_of(link);
   std::string text;
   text.reserve(std::string_view("https://").size() + profile.primary_host.size() + 1 +
-               route.size() + 1 + (link_query ? link_query->size() : 0) +
-               marker_after_query.size());
+               route.size() + 1 + (link_query ? link_query->size() : 0) + kMarkerAfterQuery.size());
   text += "https://";
   text += profile.primary_host;
   text += '/';
@@ -70,9 +69,9 @@ std::optional<shell::Url> deep_link_to_app_url(const BrandProfile& profile,
   text += '?';
   if (link_query) {
     text += *link_query;
-    text += marker_after_query;
+    text += kMarkerAfterQuery;
   } else {
-    text += query_without_link_query;
+    text += kQueryWithoutLinkQuery;
   }
 
   std::optional<shell::Url> result = shell::parse_url(text);

@@ -7,7 +7,7 @@
 namespace orvane::policy {
 namespace {
 
-constexpr std::string_view local_host = "localhost";
+constexpr std::string_view kLocalHost = "localhost";
 
 bool is_strict_subdomain(std::string_view host, std::string_view domain) noexcept {
   return host.size() > domain.size() && host.ends_with(domain) &&
@@ -18,11 +18,11 @@ bool is_strict_subdomain(std::string_view host, std::string_view domain) noexcep
 
 bool navigation_allowed(const BrandProfile& profile, const shell::Url& url) noexcept {
   const std::string_view scheme = shell::scheme_of(url);
-  if (scheme == shell::builtin_scheme || scheme == shell::asset_scheme) {
+  if (scheme == shell::kBuiltinScheme || scheme == shell::kAssetScheme) {
     return true;
   }
   const std::string_view host = shell::host_of(url);
-  if (host == local_host || host == shell::builtin_host) {
+  if (host == kLocalHost || host == shell::kBuiltinHost) {
     return true;
   }
   for (const std::string_view allowed : profile.allowed_hosts) {

@@ -64,19 +64,19 @@ void check_repair(std::string_view input) {
 
 void check_posix(std::string_view input) {
   const auto decoded = decode_posix_handover(input);
-  if (input.size() > max_handover_bytes) check(!decoded);
+  if (input.size() > kMaxHandoverBytes) check(!decoded);
   if (!decoded) return;
   check(all_valid(*decoded));
   const std::string again = encode_posix_handover(*decoded);
   check(again.size() >= input.size());  // repair only ever widens a field
-  if (again.size() <= max_handover_bytes) check(decode_posix_handover(again) == decoded);
+  if (again.size() <= kMaxHandoverBytes) check(decode_posix_handover(again) == decoded);
 }
 
 void check_windows(std::string_view input) {
   const auto decoded = decode_windows_handover(input);
   const std::size_t nul = input.find('\0');
   check(decoded.has_value() ==
-        (nul != std::string_view::npos && input.size() <= max_handover_bytes));
+        (nul != std::string_view::npos && input.size() <= kMaxHandoverBytes));
   if (!decoded) return;
   check(all_valid(*decoded));
   std::size_t bars = 0;
@@ -88,7 +88,7 @@ void check_windows(std::string_view input) {
   check(clean(decoded->working_directory));
   for (const std::string& a : decoded->arguments) check(clean(a));
   const std::string again = encode_windows_handover(*decoded);
-  if (again.size() <= max_handover_bytes) check(decode_windows_handover(again) == decoded);
+  if (again.size() <= kMaxHandoverBytes) check(decode_windows_handover(again) == decoded);
 }
 
 // The input as a hand-over of its own (pieces split at newlines): lossless through the POSIX form
@@ -113,7 +113,7 @@ void check_posix_encoding(std::string_view input) {
   }
   const std::string encoded = encode_posix_handover(h);
   check(encoded.size() == 8 + 4 * (1 + h.arguments.size()) + total_size(h));
-  if (encoded.size() <= max_handover_bytes) check(decode_posix_handover(encoded) == repaired);
+  if (encoded.size() <= kMaxHandoverBytes) check(decode_posix_handover(encoded) == repaired);
 }
 
 }  // namespace

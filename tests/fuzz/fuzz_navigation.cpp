@@ -31,10 +31,10 @@ bool listed(std::span<const std::string_view> list, std::string_view host) {
 
 // The reasons a navigation may proceed, read directly off the profile.
 bool has_reason(const BrandProfile& profile, std::string_view scheme, std::string_view host) {
-  if (scheme == shell::builtin_scheme || scheme == shell::asset_scheme) {
+  if (scheme == shell::kBuiltinScheme || scheme == shell::kAssetScheme) {
     return true;
   }
-  if (host == "localhost" || host == shell::builtin_host || listed(profile.allowed_hosts, host)) {
+  if (host == "localhost" || host == shell::kBuiltinHost || listed(profile.allowed_hosts, host)) {
     return true;
   }
   for (const std::string_view domain : profile.allowed_parent_domains) {

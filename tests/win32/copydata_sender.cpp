@@ -38,15 +38,15 @@ int main() {
   const Message messages[] = {
       {"another dwData", 1543, good, false, FALSE},
       {"dwData 0", 0, good, false, FALSE},
-      {"no NUL", shell::single_instance::windows_copydata_id, "C:\\|a.exe|talvernfunded://nonul",
+      {"no NUL", shell::single_instance::kWindowsCopydataId, "C:\\|a.exe|talvernfunded://nonul",
        false, FALSE},
-      {"no data", shell::single_instance::windows_copydata_id, "", true, FALSE},
-      {"empty", shell::single_instance::windows_copydata_id, "", false, FALSE},
-      {"too large", shell::single_instance::windows_copydata_id,
-       std::string(shell::single_instance::max_handover_bytes, 'x') + '\0', false, FALSE},
-      {"invalid UTF-8", shell::single_instance::windows_copydata_id,
+      {"no data", shell::single_instance::kWindowsCopydataId, "", true, FALSE},
+      {"empty", shell::single_instance::kWindowsCopydataId, "", false, FALSE},
+      {"too large", shell::single_instance::kWindowsCopydataId,
+       std::string(shell::single_instance::kMaxHandoverBytes, 'x') + '\0', false, FALSE},
+      {"invalid UTF-8", shell::single_instance::kWindowsCopydataId,
        "C:\\w|a.exe|bad\xff\xfe|end"s + '\0' + "after the NUL", false, TRUE},
-      {"good", shell::single_instance::windows_copydata_id, good, false, TRUE},
+      {"good", shell::single_instance::kWindowsCopydataId, good, false, TRUE},
   };
   for (const Message& m : messages) {
     COPYDATASTRUCT cds{};

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "atomic_file.h"
 #include "big_stack_thread.h"
 #include "check.h"
 #include "deep_link/registration.h"
@@ -23,7 +24,6 @@
 #include "win32/handle.h"
 #include "win32/process.h"
 #include "win32/utf16.h"
-#include "window_state/atomic_file.h"
 #include "window_state/window_state_path.h"
 
 namespace {
@@ -74,7 +74,7 @@ int check_stack() {
 
   std::optional<StackExtent> inside;
   DWORD thread_id = 0;
-  auto error = shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config", [&] {
+  auto error = shell::run_on_thread_with_stack(shell::kConfigThreadStackBytes, "config", [&] {
     inside = current_stack_extent();
     thread_id = ::GetCurrentThreadId();
   });
@@ -272,8 +272,8 @@ int check_window_state(const Args& argv) {
 // The window-state file's write: folders made, contents replaced whole, no temporary left, and
 // concurrent writers never leave a mixed file for a reader to see.
 int check_state_file() {
-  using shell::window_state::read_whole_file;
-  using shell::window_state::replace_file_atomically;
+  using shell::read_whole_file;
+  using shell::replace_file_atomically;
   wchar_t tmp[MAX_PATH];
   ::GetTempPathW(MAX_PATH, tmp);
   const std::filesystem::path root = std::filesystem::path(tmp) / L"orvane-state-file";

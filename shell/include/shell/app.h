@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "shell/app_config.h"
 #include "shell/event.h"
@@ -57,11 +56,6 @@ class AppHandle {
 
 using SetupHook = std::function<Result<void>(AppHandle& app)>;
 
-struct RunError {
-  enum class Kind { start, setup } kind;
-  std::string message;
-};
-
 class Shell {
  public:
   Shell();  // default settings
@@ -74,12 +68,12 @@ class Shell {
 
   // Starts the services and the event loop with `config`. After a normal exit the services'
   // exit steps run and the process ends; the call returns only when the start or the setup hook
-  // failed, without running any exit step.
-  RunError run(AppConfig config, int argc, char** argv);
+  // failed (an error of kind start or setup), without running any exit step.
+  Error run(AppConfig config, int argc, char** argv);
   // The same run, but after a normal exit it returns the exit status (0, or the code given to
   // exit()) once the exit steps ran, instead of ending the process. For embedding and
   // in-process tests; call it at most once per Shell.
-  std::variant<int, RunError> run_until_exit(AppConfig config, int argc, char** argv);
+  Result<int> run_until_exit(AppConfig config, int argc, char** argv);
 
  private:
   std::shared_ptr<AppState> state_;

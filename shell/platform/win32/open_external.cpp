@@ -20,15 +20,15 @@ namespace {
 // quoted argument early; the fragment percent-encode set covers both, and encoding them again
 // is harmless because '%' is left alone.
 std::string without_command_line_breakers(std::string_view href) {
-  static constexpr char hex[] = "0123456789ABCDEF";
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(href.size());
   for (char c : href) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b == 0x7F || c == '"' || c == '<' || c == '>' || c == '`') {
       out.push_back('%');
-      out.push_back(hex[b >> 4]);
-      out.push_back(hex[b & 0xF]);
+      out.push_back(kHex[b >> 4]);
+      out.push_back(kHex[b & 0xF]);
     } else {
       out.push_back(c);
     }

@@ -8,10 +8,10 @@
 #include "deep_link/registration.h"
 #include "deep_link/schemes.h"
 
-namespace shell {
+namespace shell::deep_link {
 
 using deep_link::deep_link_from_arguments;
-using deep_link::new_url_event;
+using deep_link::kNewUrlEvent;
 using deep_link::new_url_payload;
 using deep_link::Registration;
 using deep_link::schemes_from_settings;
@@ -25,7 +25,7 @@ Error not_started() { return Error{"the deep-link service has not started"}; }
 Result<void> DeepLinkService::start(AppHandle& app) {
   app_.emplace(app);
   const auto& settings = app.config().service_settings;
-  auto it = settings.find(service_name);
+  auto it = settings.find(kServiceName);
   schemes_ = it == settings.end() ? std::vector<std::string>{} : schemes_from_settings(it->second);
   // Nothing listens yet at start; the setup hook reads the link through current().
   handle_command_line(app.arguments());
@@ -46,7 +46,7 @@ bool DeepLinkService::handle_command_line(const std::vector<std::string>& argume
     for (const auto& subscriber : subscribers_) subscriber.second(links);
   });
   const std::string href(link->get_href());
-  app_->emit(new_url_event, new_url_payload(std::span(&href, 1)));
+  app_->emit(kNewUrlEvent, new_url_payload(std::span(&href, 1)));
   return true;
 }
 
@@ -128,4 +128,4 @@ std::vector<Command> DeepLinkService::commands() {
   return list;
 }
 
-}  // namespace shell
+}  // namespace shell::deep_link

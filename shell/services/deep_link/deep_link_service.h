@@ -18,13 +18,13 @@
 #include "shell/service.h"
 #include "shell/url.h"
 
-namespace shell {
+namespace shell::deep_link {
 
 class DeepLinkService final : public Service {
  public:
-  static constexpr std::string_view service_name = "deep-link";
+  static constexpr std::string_view kServiceName = "deep-link";
 
-  std::string_view name() const override { return service_name; }
+  std::string_view name() const override { return kServiceName; }
   // Reads the schemes and runs the command-line check on the process's arguments.
   Result<void> start(AppHandle& app) override;
   // deep-link:get-current, deep-link:register, deep-link:unregister, deep-link:is-registered.
@@ -61,4 +61,4 @@ class DeepLinkService final : public Service {
   std::optional<Url> current_;  // guarded by mutex_
 };
 
-}  // namespace shell
+}  // namespace shell::deep_link

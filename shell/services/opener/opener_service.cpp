@@ -6,7 +6,7 @@
 #include "opener/external_url.h"
 #include "opener/local_items.h"
 
-namespace shell {
+namespace shell::opener {
 
 using opener::external_url;
 
@@ -64,4 +64,4 @@ std::vector<Command> OpenerService::commands() {
   return list;
 }
 
-}  // namespace shell
+}  // namespace shell::opener

@@ -8,13 +8,13 @@
 #include "shell/result.h"
 #include "shell/service.h"
 
-namespace shell {
+namespace shell::opener {
 
 class OpenerService final : public Service {
  public:
-  static constexpr std::string_view service_name = "opener";
+  static constexpr std::string_view kServiceName = "opener";
 
-  std::string_view name() const override { return service_name; }
+  std::string_view name() const override { return kServiceName; }
   Result<void> start(AppHandle& app) override;
   // opener:open-url, opener:open-path, opener:reveal-item-in-dir.
   std::vector<Command> commands() override;
@@ -24,4 +24,4 @@ class OpenerService final : public Service {
   Result<void> open_url(std::string_view url);
 };
 
-}  // namespace shell
+}  // namespace shell::opener

@@ -8,14 +8,14 @@
 namespace shell::single_instance {
 namespace {
 
-constexpr char separator = '|';
+constexpr char kSeparator = '|';
 
 // Message = magic, u32 field count, then per field a u32 length and its bytes; integers are
 // little-endian. The first field is the working directory; in the second form the activation
 // token follows it; the rest are the arguments.
-constexpr std::string_view posix_magic = "OVH1";
-constexpr std::string_view posix_magic_with_token = "OVH2";
-constexpr std::size_t max_activation_token = 1024;
+constexpr std::string_view kPosixMagic = "OVH1";
+constexpr std::string_view kPosixMagicWithToken = "OVH2";
+constexpr std::size_t kMaxActivationToken = 1024;
 
 void put_u32(std::string& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) {
@@ -44,7 +44,7 @@ void put_field(std::string& out, std::string_view field) {
 std::string encode_windows_handover(const Handover& handover) {
   std::string out = handover.working_directory;
   for (const std::string& arg : handover.arguments) {
-    out.push_back(separator);
+    out.push_back(kSeparator);
     out.append(arg);
   }
   out.push_back('\0');
@@ -52,7 +52,7 @@ std::string encode_windows_handover(const Handover& handover) {
 }
 
 std::optional<Handover> decode_windows_handover(std::string_view data) {
-  if (data.size() > max_handover_bytes) return std::nullopt;
+  if (data.size() > kMaxHandoverBytes) return std::nullopt;
   const std::size_t nul = data.find('\0');
   if (nul == std::string_view::npos) return std::nullopt;
   const std::string text = to_valid_utf8(data.substr(0, nul));
@@ -61,7 +61,7 @@ std::optional<Handover> decode_windows_handover(std::string_view data) {
   std::size_t start = 0;
   bool first = true;
   while (true) {
-    const std::size_t bar = text.find(separator, start);
+    const std::size_t bar = text.find(kSeparator, start);
     std::string piece =
         text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
     if (first) {
@@ -78,7 +78,7 @@ std::optional<Handover> decode_windows_handover(std::string_view data) {
 
 std::string encode_posix_handover(const Handover& handover) {
   const bool token = !handover.activation_token.empty();
-  std::string out(token ? posix_magic_with_token : posix_magic);
+  std::string out(token ? kPosixMagicWithToken : kPosixMagic);
   put_u32(out, static_cast<std::uint32_t>(handover.arguments.size() + (token ? 2 : 1)));
   put_field(out, handover.working_directory);
   if (token) put_field(out, handover.activation_token);
@@ -87,11 +87,11 @@ std::string encode_posix_handover(const Handover& handover) {
 }
 
 std::optional<Handover> decode_posix_handover(std::string_view data) {
-  if (data.size() > max_handover_bytes) return std::nullopt;
-  const std::string_view magic = data.substr(0, posix_magic.size());
-  const bool token = magic == posix_magic_with_token;
-  if (magic != posix_magic && !token) return std::nullopt;
-  std::size_t pos = posix_magic.size();
+  if (data.size() > kMaxHandoverBytes) return std::nullopt;
+  const std::string_view magic = data.substr(0, kPosixMagic.size());
+  const bool token = magic == kPosixMagicWithToken;
+  if (magic != kPosixMagic && !token) return std::nullopt;
+  std::size_t pos = kPosixMagic.size();
   const auto count = take_u32(data, &pos);
   if (!count || *count < (token ? 2u : 1u)) return std::nullopt;
   // Every field costs at least its length prefix, which bounds the count before anything is
@@ -119,7 +119,7 @@ std::optional<Handover> decode_posix_handover(std::string_view data) {
 }
 
 std::optional<std::string> usable_activation_token(std::string_view token) {
-  if (token.empty() || token.size() > max_activation_token) return std::nullopt;
+  if (token.empty() || token.size() > kMaxActivationToken) return std::nullopt;
   for (char c : token) {
     if (c < '!' || c > '~') return std::nullopt;
   }

@@ -20,22 +20,22 @@ struct Handover {
 };
 
 // Upper bound on one hand-over message on either platform; larger ones are dropped.
-inline constexpr std::size_t max_handover_bytes = 256 * 1024;
+inline constexpr std::size_t kMaxHandoverBytes = 256 * 1024;
 
 // Windows WM_COPYDATA: dwData 1542, UTF-8 text "cwd|arg0|arg1...", one NUL at the end. "|" has no
 // escape there (Windows paths cannot hold it): an argument holding one arrives as two. The
 // activation token is not carried (Windows hands the foreground over by other means).
-inline constexpr unsigned long windows_copydata_id = 1542;
+inline constexpr unsigned long kWindowsCopydataId = 1542;
 std::string encode_windows_handover(const Handover& handover);
 // Reads up to the first NUL, replaces invalid UTF-8, splits at every "|". nullopt for data with
-// no NUL or larger than max_handover_bytes.
+// no NUL or larger than kMaxHandoverBytes.
 std::optional<Handover> decode_windows_handover(std::string_view data);
 
 // Linux Unix-socket form: length-prefixed fields, so "|", NUL and any other byte survive the
 // framing. Without an activation token it is the first form ("OVH1"), unchanged, so a running
 // instance of an earlier build still understands it; with one, "OVH2" carries the token after the
 // working directory. The decoder reads both, replaces invalid UTF-8 in every field, and returns
-// nullopt for anything that is not exactly one well-formed message of at most max_handover_bytes
+// nullopt for anything that is not exactly one well-formed message of at most kMaxHandoverBytes
 // (an "OVH2" with an empty token included: each hand-over has one encoding).
 std::string encode_posix_handover(const Handover& handover);
 std::optional<Handover> decode_posix_handover(std::string_view data);

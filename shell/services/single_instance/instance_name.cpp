@@ -7,8 +7,8 @@
 namespace shell::single_instance {
 namespace {
 
-constexpr std::size_t max_stem = 48;
-constexpr std::size_t hash_suffix = 17;  // '-' and 16 hex digits
+constexpr std::size_t kMaxStem = 48;
+constexpr std::size_t kHashSuffix = 17;  // '-' and 16 hex digits
 
 bool safe_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -34,14 +34,14 @@ std::string instance_file_stem(std::string_view identifier) {
     stem.push_back(keep ? c : '_');
     changed = changed || !keep;
   }
-  if (!changed && stem.size() <= max_stem) return stem;
+  if (!changed && stem.size() <= kMaxStem) return stem;
 
-  if (stem.size() > max_stem - hash_suffix) stem.resize(max_stem - hash_suffix);
-  static constexpr char hex[] = "0123456789abcdef";
+  if (stem.size() > kMaxStem - kHashSuffix) stem.resize(kMaxStem - kHashSuffix);
+  static constexpr char kHex[] = "0123456789abcdef";
   std::uint64_t h = fnv1a(identifier);
-  std::string suffix(hash_suffix, '-');
-  for (std::size_t i = hash_suffix; i > 1; --i) {
-    suffix[i - 1] = hex[h & 0xFu];
+  std::string suffix(kHashSuffix, '-');
+  for (std::size_t i = kHashSuffix; i > 1; --i) {
+    suffix[i - 1] = kHex[h & 0xFu];
     h >>= 4;
   }
   return stem + suffix;

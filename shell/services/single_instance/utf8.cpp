@@ -8,7 +8,7 @@
 namespace shell::single_instance {
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Length of the well-formed sequence that starts at `s[i]`, or 0 when none does. On 0,
 // `*maximal` is the length of the maximal subpart of an ill-formed one (at least 1), so that one
@@ -55,7 +55,7 @@ std::string to_valid_utf8(std::string_view bytes) {
     std::size_t maximal = 1;
     const std::size_t n = sequence_length(bytes, i, &maximal);
     if (n == 0) {
-      out.append(replacement);
+      out.append(kReplacement);
       i += maximal;
     } else {
       out.append(bytes.substr(i, n));

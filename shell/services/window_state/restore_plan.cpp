@@ -9,10 +9,10 @@ double overlap(double a, double a_len, double b, double b_len) {
   return std::max(0.0, std::min(a + a_len, b + b_len) - std::max(a, b));
 }
 
-bool lands_on_a_monitor(Point at, Size size, std::span<const Area> work_areas) {
-  const double need_w = std::min(min_visible_extent, std::max(size.width, 1.0));
-  const double need_h = std::min(min_visible_extent, std::max(size.height, 1.0));
-  return std::any_of(work_areas.begin(), work_areas.end(), [&](const Area& a) {
+bool lands_on_a_monitor(LogicalPosition at, LogicalSize size, std::span<const Rect> work_areas) {
+  const double need_w = std::min(kMinVisibleExtent, std::max(size.width, 1.0));
+  const double need_h = std::min(kMinVisibleExtent, std::max(size.height, 1.0));
+  return std::any_of(work_areas.begin(), work_areas.end(), [&](const Rect& a) {
     return overlap(at.x, size.width, a.x, a.width) >= need_w &&
            overlap(at.y, size.height, a.y, a.height) >= need_h;
   });
@@ -20,16 +20,16 @@ bool lands_on_a_monitor(Point at, Size size, std::span<const Area> work_areas) {
 
 }  // namespace
 
-RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_areas,
-                         std::optional<Size> min_inner, const Aspects& aspects) {
+RestorePlan plan_restore(const WindowState& saved, std::span<const Rect> work_areas,
+                         std::optional<LogicalSize> min_inner, const Aspects& aspects) {
   RestorePlan plan;
-  Size size{static_cast<double>(saved.width), static_cast<double>(saved.height)};
+  LogicalSize size{static_cast<double>(saved.width), static_cast<double>(saved.height)};
   if (min_inner) {
     size.width = std::max(size.width, min_inner->width);
     size.height = std::max(size.height, min_inner->height);
   }
   if (aspects.size && size.width > 0 && size.height > 0) plan.inner_size = size;
-  const Point at{static_cast<double>(saved.x), static_cast<double>(saved.y)};
+  const LogicalPosition at{static_cast<double>(saved.x), static_cast<double>(saved.y)};
   if (aspects.position && lands_on_a_monitor(at, size, work_areas)) plan.position = at;
   if (aspects.maximized) plan.maximized = saved.maximized;
   if (aspects.fullscreen) plan.fullscreen = saved.fullscreen;

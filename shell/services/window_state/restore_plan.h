@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "window_state/geometry.h"
+#include "shell/geometry.h"
 #include "window_state/window_state.h"
 
 namespace shell::window_state {
@@ -23,12 +23,12 @@ struct Aspects {
 
 // How much of a window must lie on one monitor's work area, in each direction, for its saved
 // position to be used (less when the window itself is smaller).
-inline constexpr double min_visible_extent = 48;
+inline constexpr double kMinVisibleExtent = 48;
 
 struct RestorePlan {
-  std::optional<Size> inner_size;  // the normal inner size, at least the minimum
-  std::optional<Point> position;   // the normal frame position; none: the system places it
-  std::optional<bool> maximized;   // none: leave as created
+  std::optional<LogicalSize> inner_size;    // the normal inner size, at least the minimum
+  std::optional<LogicalPosition> position;  // the normal frame position; none: the system places it
+  std::optional<bool> maximized;            // none: leave as created
   std::optional<bool> fullscreen;
   std::optional<bool> decorated;
   std::optional<bool> visible;
@@ -38,10 +38,10 @@ struct RestorePlan {
 // The saved size is raised to `min_inner` in each direction; a size that stays empty is not
 // applied. The saved position is applied only when enough of the window would land on one of
 // `work_areas` (none known: not applied). The window is always restored visible, whatever the
-// file says (a hidden window could never come back). A maximized or full-screen window still gets its
-// normal bounds, so that leaving that state gives the user's size and place.
-RestorePlan plan_restore(const WindowState& saved, std::span<const Area> work_areas,
-                         std::optional<Size> min_inner, const Aspects& aspects = {});
+// file says (a hidden window could never come back). A maximized or full-screen window still gets
+// its normal bounds, so that leaving that state gives the user's size and place.
+RestorePlan plan_restore(const WindowState& saved, std::span<const Rect> work_areas,
+                         std::optional<LogicalSize> min_inner, const Aspects& aspects = {});
 
 struct RestoreStep {
   enum class Kind {
@@ -56,9 +56,9 @@ struct RestoreStep {
     hide,
   };
   Kind kind;
-  Size size;        // set_inner_size
-  Point point;      // set_position
-  bool on = false;  // set_decorations
+  LogicalSize size;       // set_inner_size
+  LogicalPosition point;  // set_position
+  bool on = false;        // set_decorations
   bool operator==(const RestoreStep&) const = default;
 };
 

@@ -11,18 +11,19 @@ namespace {
 template <class Int>
 Int to_int(double v) {
   if (std::isnan(v)) return 0;
-  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
-  constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
-  return static_cast<Int>(std::round(std::clamp(v, lo, hi)));
+  constexpr double kLo = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kHi = static_cast<double>(std::numeric_limits<Int>::max());
+  return static_cast<Int>(std::round(std::clamp(v, kLo, kHi)));
 }
 
-bool known(Size s) { return s.width > 0 && s.height > 0; }
+bool known(LogicalSize s) { return s.width > 0 && s.height > 0; }
 
 }  // namespace
 
 void WindowTracker::observe(const WindowGeometry& reported) {
   WindowGeometry now = reported;
-  if (!now.position_known) now.position = now.normal_position = {};  // sizes alone tell bounds apart
+  if (!now.position_known)
+    now.position = now.normal_position = {};  // sizes alone tell bounds apart
   const Bounds shown{now.position, now.inner_size};
   const bool normal = !now.maximized && !now.fullscreen && !now.minimized;
   if (normal && shown != last_normal_) {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "window_state/geometry.h"
+#include "shell/geometry.h"
 #include "window_state/window_state.h"
 
 namespace shell::window_state {
@@ -21,16 +21,15 @@ namespace shell::window_state {
 // that a later run where positions exist still finds the user's place.
 class WindowTracker {
  public:
-  explicit WindowTracker(std::optional<WindowState> earlier = std::nullopt)
-      : earlier_(earlier) {}
+  explicit WindowTracker(std::optional<WindowState> earlier = std::nullopt) : earlier_(earlier) {}
   void observe(const WindowGeometry& now);
   // nullopt before the first report.
   std::optional<WindowState> state() const { return state_; }
 
  private:
   struct Bounds {
-    Point position;
-    Size size;
+    LogicalPosition position;
+    LogicalSize size;
     bool operator==(const Bounds&) const = default;
   };
   std::optional<Bounds> last_normal_;

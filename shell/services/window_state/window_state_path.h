@@ -1,6 +1,5 @@
-// Where the window-state file lives: $XDG_CONFIG_HOME/<identifier>/.window-state.json on Linux
-// ($XDG_CONFIG_HOME defaulting to ~/.config), %APPDATA%\<identifier>\.window-state.json on
-// Windows. Each platform implements it (posix/, win32/).
+// Where the window-state file lives: .window-state.json in the application's configuration
+// folder (app_config_dir.h).
 #pragma once
 
 #include <filesystem>
@@ -9,10 +8,9 @@
 
 namespace shell::window_state {
 
-inline constexpr std::string_view window_state_file_name = ".window-state.json";
+inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
 
-// From this process's environment (Linux: and the password database when $HOME is unset).
-// nullopt when no home or roaming folder is known or `identifier` is not a single folder name.
+// nullopt when the application has no configuration folder (app_config_dir).
 std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier);
 
 }  // namespace shell::window_state

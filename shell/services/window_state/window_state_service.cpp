@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "window_state/atomic_file.h"
+#include "atomic_file.h"
 #include "window_state/state_file.h"
 #include "window_state/tracking.h"
 #include "window_state/window_state_path.h"
 
-namespace shell {
+namespace shell::window_state {
 namespace {
 
-using namespace window_state;
-
 // A state file is a few hundred bytes per window; anything far larger is not ours.
-constexpr std::size_t max_file_bytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 bool listed(const std::vector<std::string>& labels, std::string_view label) {
   return std::find(labels.begin(), labels.end(), label) != labels.end();
@@ -22,8 +20,8 @@ bool listed(const std::vector<std::string>& labels, std::string_view label) {
 // Runs the plan's steps on the window; a step the window refuses is skipped.
 void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
   if (!window.alive()) return;
-  const std::vector<Area> areas = window.monitors();
-  const std::optional<Size> minimum = window.min_inner_size();
+  const std::vector<Rect> areas = window.monitors();
+  const std::optional<LogicalSize> minimum = window.min_inner_size();
   Aspects applied = aspects;
   // Where the system places windows itself (Wayland), the saved position is kept, not applied.
   if (const auto g = window.geometry(); g && !g.value().position_known) applied.position = false;
@@ -67,7 +65,7 @@ void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
 Result<void> WindowStateService::start(AppHandle& app) {
   path_ = window_state_file_path(app.config().identifier);
   if (!path_) return ok();
-  if (auto text = read_whole_file(*path_, max_file_bytes)) {
+  if (auto text = read_whole_file(*path_, kMaxFileBytes)) {
     saved_ = parse_state_file(*text).value_or(WindowStates{});
   }
   return ok();
@@ -158,10 +156,10 @@ std::vector<Command> WindowStateService::commands() {
        true});
   out.push_back({"window-state:filename", "The name of the window-state file",
                  [](const CommandContext&, const nlohmann::json&) -> Result<nlohmann::json> {
-                   return nlohmann::json(std::string(window_state_file_name));
+                   return nlohmann::json(std::string(kWindowStateFileName));
                  },
                  true});
   return out;
 }
 
-}  // namespace shell
+}  // namespace shell::window_state

@@ -16,7 +16,7 @@
 #include "window_state/tracking.h"
 #include "window_state/window_state.h"
 
-namespace shell {
+namespace shell::window_state {
 
 struct WindowStateSettings {
   window_state::Aspects aspects;           // what is restored (the file always holds all)
@@ -26,12 +26,12 @@ struct WindowStateSettings {
 
 class WindowStateService final : public Service {
  public:
-  static constexpr std::string_view service_name = "window-state";
+  static constexpr std::string_view kServiceName = "window-state";
 
   WindowStateService() = default;
   explicit WindowStateService(WindowStateSettings settings) : settings_(std::move(settings)) {}
 
-  std::string_view name() const override { return service_name; }
+  std::string_view name() const override { return kServiceName; }
   // Reads the file; a missing, unreadable or malformed one is no saved state and no error.
   Result<void> start(AppHandle& app) override;
   void on_window_created(AppHandle& app, Window window) override;
@@ -63,4 +63,4 @@ class WindowStateService final : public Service {
   std::map<std::string, Tracked, std::less<>> tracked_;
 };
 
-}  // namespace shell
+}  // namespace shell::window_state

@@ -15,7 +15,7 @@ BackendFactory g_factory = nullptr;
 // The module is beside the executable in a build tree, or in the install's private folder
 // (ORVANE_MODULE_DIR_FROM_BIN, e.g. ../lib/x86_64-linux-gnu/orvane-trader), and found from the
 // executable's own path, never from the environment.
-constexpr char module_file[] = "orvane-shell-gtk.so";
+constexpr char kModuleFile[] = "orvane-shell-gtk.so";
 
 std::filesystem::path executable_dir() {
   std::error_code error;
@@ -33,7 +33,7 @@ Result<std::unique_ptr<Backend>> make_backend() {
   if (dir.empty()) return Error{"cannot find the program's own folder"};
   std::string last_error;
   for (const auto& candidate :
-       {dir / module_file, dir / ORVANE_MODULE_DIR_FROM_BIN / module_file}) {
+       {dir / kModuleFile, dir / ORVANE_MODULE_DIR_FROM_BIN / kModuleFile}) {
     std::error_code missing;
     if (!std::filesystem::exists(candidate, missing)) continue;
     // Never closed: the backend's code must outlive every object it made.
@@ -43,12 +43,12 @@ Result<std::unique_ptr<Backend>> make_backend() {
       last_error = reason != nullptr ? reason : candidate.string();
       continue;
     }
-    auto* create = reinterpret_cast<Backend* (*)()>(::dlsym(module, backend_module_entry));
+    auto* create = reinterpret_cast<Backend* (*)()>(::dlsym(module, kBackendModuleEntry));
     if (create == nullptr) return Error{candidate.string() + " is not a shell backend"};
     return std::unique_ptr<Backend>(create());
   }
   if (!last_error.empty()) return Error{"cannot load the window backend: " + last_error};
-  return Error{std::string("cannot find the window backend ") + module_file + " beside " +
+  return Error{std::string("cannot find the window backend ") + kModuleFile + " beside " +
                dir.string()};
 }
 

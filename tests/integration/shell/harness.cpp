@@ -137,8 +137,8 @@ class DesktopEnvironment : public ::testing::Environment {
 
 const Desktop& desktop() { return g_desktop; }
 
-std::variant<int, RunError> run_shell(const Scenario& scenario, AppConfig config,
-                                      std::vector<std::unique_ptr<Service>> services) {
+void run_shell(const Scenario& scenario, AppConfig config,
+               std::vector<std::unique_ptr<Service>> services) {
   Shell shell;
   for (auto& s : services) shell.register_service(std::move(s));
   shell.set_setup([&scenario](AppHandle& app) -> Result<void> {
@@ -149,7 +149,8 @@ std::variant<int, RunError> run_shell(const Scenario& scenario, AppConfig config
   if (config.identifier.empty()) config.identifier = "org.orvane.shell-test";
   std::string program = "shell-test";
   char* argv[] = {program.data(), nullptr};
-  return shell.run_until_exit(std::move(config), 1, argv);
+  Result<int> outcome = shell.run_until_exit(std::move(config), 1, argv);
+  if (!outcome) ADD_FAILURE() << "the shell did not run: " << outcome.error().message;
 }
 
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

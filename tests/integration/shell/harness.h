@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "shell/app.h"
@@ -27,10 +26,11 @@ struct Desktop {
 };
 const Desktop& desktop();
 
-// Runs `scenario` as the setup hook of a real shell and ends the shell when it returns.
+// Runs `scenario` as the setup hook of a real shell and ends the shell when it returns; a shell
+// that does not start fails the test.
 using Scenario = std::function<void(AppHandle&)>;
-std::variant<int, RunError> run_shell(const Scenario& scenario, AppConfig config = {},
-                                      std::vector<std::unique_ptr<Service>> services = {});
+void run_shell(const Scenario& scenario, AppConfig config = {},
+               std::vector<std::unique_ptr<Service>> services = {});
 
 // Runs the main loop until `done` holds or `limit` passes; true when it held.
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s);

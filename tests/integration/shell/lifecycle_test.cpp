@@ -74,8 +74,8 @@ TEST(Lifecycle, OrderOfStartWindowAndExitSteps) {
   char program[] = "shell-test";
   char* argv[] = {program, nullptr};
   auto outcome = shell.run_until_exit(std::move(config), 1, argv);
-  ASSERT_TRUE(std::holds_alternative<int>(outcome));
-  EXPECT_EQ(std::get<int>(outcome), 7);
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.value(), 7);
   EXPECT_EQ(log,
             (std::vector<std::string>{"start lock", "start state", "setup", "window lock unmapped",
                                       "window state unmapped", "tick 1", "tick 2",
@@ -100,8 +100,8 @@ TEST(Lifecycle, LastWindowClosedEndsTheRunWithStatusZero) {
   char program[] = "shell-test";
   char* argv[] = {program, nullptr};
   auto outcome = shell.run_until_exit(AppConfig{}, 1, argv);
-  ASSERT_TRUE(std::holds_alternative<int>(outcome));
-  EXPECT_EQ(std::get<int>(outcome), 0);
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.value(), 0);
   EXPECT_EQ(log.back(), "exit state without window");
 }
 
@@ -113,9 +113,9 @@ TEST(Lifecycle, FailedSetupEndsTheRunWithoutExitSteps) {
   char program[] = "shell-test";
   char* argv[] = {program, nullptr};
   auto outcome = shell.run_until_exit(AppConfig{}, 1, argv);
-  ASSERT_TRUE(std::holds_alternative<RunError>(outcome));
-  EXPECT_EQ(std::get<RunError>(outcome).kind, RunError::Kind::setup);
-  EXPECT_EQ(std::get<RunError>(outcome).message, "no window");
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind, ErrorKind::setup);
+  EXPECT_EQ(outcome.error().message, "no window");
   EXPECT_EQ(log, (std::vector<std::string>{"start lock", "start state"}));
 }
 
@@ -130,8 +130,8 @@ TEST(Lifecycle, FailedSetupEndsTheRunWithoutExitSteps) {
   char program[] = "shell-test";
   char* argv[] = {program, nullptr};
   auto outcome = shell.run_until_exit(AppConfig{}, 1, argv);
-  if (auto* e = std::get_if<RunError>(&outcome); e && e->kind == RunError::Kind::start) {
-    std::fprintf(stderr, "start error: %s\n", e->message.c_str());
+  if (!outcome && outcome.error().kind == ErrorKind::start) {
+    std::fprintf(stderr, "start error: %s\n", outcome.error().message.c_str());
     std::_Exit(3);
   }
   std::_Exit(0);

@@ -76,12 +76,12 @@ TEST(BuiltinContent, DecompressesToThePageWithThePrimaryHostWrittenIn) {
   const std::string placeholder = "@PRIMARY_HOST@";
   auto at = expected.find(placeholder);
   ASSERT_NE(at, std::string::npos);
-  expected.replace(at, placeholder.size(), orvane::brand_hosts::funded_app_host);
+  expected.replace(at, placeholder.size(), orvane::brand_hosts::kFundedAppHost);
   ASSERT_EQ(expected.find(placeholder), std::string::npos) << "the host is written in once";
 
   EXPECT_EQ(*page, expected);
   EXPECT_NE(page->find(std::string("const APP_URL = \"https://") +
-                       orvane::brand_hosts::funded_app_host + "/\";"),
+                       orvane::brand_hosts::kFundedAppHost + "/\";"),
             std::string::npos);
   EXPECT_NE(page->find("Connecting to Talvern Funded\u2026"), std::string::npos);
   std::cout << "start page: " << page->size() << " bytes, " << content[0].brotli.size()
@@ -130,7 +130,7 @@ TEST(DefaultWindowIcon, OtherSizesAreTheIcosOtherSmallImagesDecoded) {
   ASSERT_EQ(images.size(), 4u);
   std::string ico = read_source_file("icons-funded/icon.ico");
   for (std::size_t i = 0; i < images.size(); ++i) {
-    const unsigned want = orvane::config::window_icon_sizes[i];
+    const unsigned want = orvane::config::kWindowIconSizes[i];
     SCOPED_TRACE(want);
     const std::size_t entry = 6 + 16 * (i + 1);  // image 0 is the 32 px default
     ASSERT_GE(ico.size(), entry + 16);

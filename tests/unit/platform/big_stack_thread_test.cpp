@@ -30,7 +30,7 @@ TEST(BigStackThread, RunsOnAThreadWithExactlyEightMebibytesOfStack) {
   bool other_thread = false;
   const pthread_t caller = pthread_self();
   auto error =
-      shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "config-builder", [&] {
+      shell::run_on_thread_with_stack(shell::kConfigThreadStackBytes, "config-builder", [&] {
         seen = current_thread_stack_size();
         name = current_thread_name();
         other_thread = !pthread_equal(caller, pthread_self());
@@ -49,11 +49,11 @@ TEST(BigStackThread, IgnoresTheEnvironmentsDefaultStackLimit) {
   small.rlim_cur = 256 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
   std::size_t seen = 0;
-  auto error = shell::run_on_thread_with_stack(shell::config_thread_stack_bytes, "cfg",
+  auto error = shell::run_on_thread_with_stack(shell::kConfigThreadStackBytes, "cfg",
                                                [&] { seen = current_thread_stack_size(); });
   setrlimit(RLIMIT_STACK, &saved);
   ASSERT_FALSE(error.has_value());
-  EXPECT_EQ(seen, shell::config_thread_stack_bytes);
+  EXPECT_EQ(seen, shell::kConfigThreadStackBytes);
 }
 
 TEST(BigStackThread, ReportsTheSystemsReasonWhenTheThreadCannotBeCreated) {

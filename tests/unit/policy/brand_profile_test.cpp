@@ -64,20 +64,20 @@ TEST(BrandProfiles, Records) {
       {funded_profile(),
        "Talvern Funded",
        "talvernfunded",
-       hosts::funded_app_host,
-       {hosts::funded_app_host, hosts::funded_domain, hosts::funded_www},
+       hosts::kFundedAppHost,
+       {hosts::kFundedAppHost, hosts::kFundedDomain, hosts::kFundedWww},
        {}},
       {norvue_profile(),
        "Norvue",
        "norvue",
-       hosts::norvue_domain,
-       {hosts::norvue_domain, hosts::norvue_www, hosts::norvue_alt_host},
-       {hosts::payment_domain}},
+       hosts::kNorvueDomain,
+       {hosts::kNorvueDomain, hosts::kNorvueWww, hosts::kNorvueAltHost},
+       {hosts::kPaymentDomain}},
       {default_profile(),
        "Orvane Trader",
        "orvanetrader",
-       hosts::default_app_host,
-       {hosts::default_app_host, hosts::default_alt_host},
+       hosts::kDefaultAppHost,
+       {hosts::kDefaultAppHost, hosts::kDefaultAltHost},
        {}},
   };
   for (const Case& c : cases) {
@@ -101,11 +101,11 @@ TEST(BrandProfiles, HostRoles) {
     return host.size() > domain.size() && host.ends_with(domain) &&
            host[host.size() - domain.size() - 1] == '.';
   };
-  EXPECT_TRUE(is_subdomain(hosts::funded_app_host, hosts::funded_domain));
-  EXPECT_EQ(std::string_view(hosts::funded_www), "www."s + hosts::funded_domain);
-  EXPECT_EQ(std::string_view(hosts::norvue_www), "www."s + hosts::norvue_domain);
-  EXPECT_FALSE(is_subdomain(hosts::norvue_alt_host, hosts::norvue_domain));
-  EXPECT_FALSE(is_subdomain(hosts::default_alt_host, hosts::default_app_host));
+  EXPECT_TRUE(is_subdomain(hosts::kFundedAppHost, hosts::kFundedDomain));
+  EXPECT_EQ(std::string_view(hosts::kFundedWww), "www."s + hosts::kFundedDomain);
+  EXPECT_EQ(std::string_view(hosts::kNorvueWww), "www."s + hosts::kNorvueDomain);
+  EXPECT_FALSE(is_subdomain(hosts::kNorvueAltHost, hosts::kNorvueDomain));
+  EXPECT_FALSE(is_subdomain(hosts::kDefaultAltHost, hosts::kDefaultAppHost));
 }
 
 }  // namespace

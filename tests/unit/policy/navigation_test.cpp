@@ -133,7 +133,7 @@ TEST(NavigationAllowed, ListedHostsExactly) {
 
 // Strict subdomains of a parent domain proceed; the domain itself and look-alikes do not.
 TEST(NavigationAllowed, ParentDomains) {
-  const std::string payment = orvane::brand_hosts::payment_domain;
+  const std::string payment = orvane::brand_hosts::kPaymentDomain;
   for (const BrandProfile* profile : all_profiles) {
     const bool has_payment =
         std::find(profile->allowed_parent_domains.begin(), profile->allowed_parent_domains.end(),

@@ -23,9 +23,9 @@ const std::vector<CommandModule>& client_modules() {
   static const std::vector<CommandModule> modules = [] {
     auto state = std::make_shared<AppState>();
     std::vector<CommandModule> out = core_command_modules(state);
-    DeepLinkService deep_link;
-    WindowStateService window_state;
-    OpenerService opener;
+    deep_link::DeepLinkService deep_link;
+    window_state::WindowStateService window_state;
+    opener::OpenerService opener;
     std::vector<Command> services;
     for (Service* s : std::initializer_list<Service*>{&deep_link, &window_state, &opener}) {
       for (Command& c : s->commands()) services.push_back(std::move(c));

@@ -34,7 +34,7 @@ TEST(CrashRecovery, ReloadsAtMostOnceAMinuteAndShowsThePanelOtherwise) {
 
 TEST(NavigationWatch, OverdueOnceWhenThePageDidNotRespondInTime) {
   NavigationWatch watch;
-  const auto p = NavigationWatch::patience;
+  const auto p = NavigationWatch::kPatience;
   EXPECT_FALSE(watch.take_overdue(t0 + 10s, false));
 
   watch.asked("https://app.example/a", t0);
@@ -57,10 +57,10 @@ TEST(NavigationWatch, OverdueOnceWhenThePageDidNotRespondInTime) {
 TEST(NavigationWatch, AProcessTheEngineCallsResponsiveGetsLongerButNotForever) {
   NavigationWatch watch;
   watch.asked("https://app.example/slow", t0);
-  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::patience, true));
+  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::kPatience, true));
   EXPECT_TRUE(watch.watching());
-  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::longest_patience - 1ms, true));
-  EXPECT_EQ(watch.take_overdue(t0 + NavigationWatch::longest_patience, true),
+  EXPECT_FALSE(watch.take_overdue(t0 + NavigationWatch::kLongestPatience - 1ms, true));
+  EXPECT_EQ(watch.take_overdue(t0 + NavigationWatch::kLongestPatience, true),
             "https://app.example/slow");
 }
 

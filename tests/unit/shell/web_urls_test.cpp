@@ -1,6 +1,8 @@
-#include "web_urls.h"
-
 #include <gtest/gtest.h>
+
+#include "external_open_target.h"
+#include "page_origin.h"
+#include "window_url.h"
 
 namespace shell {
 namespace {

@@ -32,8 +32,8 @@ Error gerror(std::string what, const GError* error) {
 // few milliseconds after it was written: wait for that, briefly. (A first start looks only
 // after writing, so it never waits.)
 GDesktopAppInfo* find_entry(const std::string& id) {
-  constexpr auto deadline = std::chrono::seconds(1);
-  auto end = std::chrono::steady_clock::now() + deadline;
+  constexpr auto kDeadline = std::chrono::seconds(1);
+  auto end = std::chrono::steady_clock::now() + kDeadline;
   while (true) {
     if (GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str())) return info;
     if (std::chrono::steady_clock::now() >= end) return nullptr;
@@ -131,9 +131,9 @@ Result<std::string> running_executable() {
   if (static_cast<std::size_t>(n) >= path.size()) return Error{"executable path too long"};
   path.resize(static_cast<std::size_t>(n));
   // The file was replaced or removed while running: an entry pointing there would not start.
-  constexpr std::string_view deleted = " (deleted)";
-  if (path.size() >= deleted.size() &&
-      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.size() >= kDeleted.size() &&
+      path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
     return Error{"the running executable was removed: " + path};
   }
   return path;

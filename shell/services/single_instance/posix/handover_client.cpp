@@ -71,7 +71,7 @@ SendResult send_handover(const std::string& socket_path, std::string_view messag
     if (!wait_for(fd.get(), POLLIN, deadline)) return {SendStatus::timed_out, {}};
     char answer = 0;
     const ssize_t n = ::recv(fd.get(), &answer, 1, 0);
-    if (n == 1) return {answer == handover_ack ? SendStatus::acknowledged : SendStatus::closed, {}};
+    if (n == 1) return {answer == kHandoverAck ? SendStatus::acknowledged : SendStatus::closed, {}};
     if (n == 0 || errno == ECONNRESET) return {SendStatus::closed, {}};
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return failure("recv");
   }

@@ -134,7 +134,7 @@ struct HandoverServer::State {
     while (true) {
       const ssize_t n = ::recv(c->fd.get(), buf, sizeof buf, 0);
       if (n > 0) {
-        if (c->received.size() + static_cast<std::size_t>(n) > max_handover_bytes) {
+        if (c->received.size() + static_cast<std::size_t>(n) > kMaxHandoverBytes) {
           drop(c);  // oversized: never buffered beyond the limit
           return;
         }
@@ -164,7 +164,7 @@ struct HandoverServer::State {
       // The callback's failure is its own; the peer still learns it was handled.
     }
     if (still.expired() || !*still.lock()) return;  // the server was destroyed meanwhile
-    ::send(c->fd.get(), &handover_ack, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::send(c->fd.get(), &kHandoverAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     drop(c);
   }
 };

@@ -19,7 +19,7 @@ using GMainContext = struct _GMainContext;
 namespace shell::single_instance {
 
 // The one byte that tells the second process its hand-over was handled.
-inline constexpr char handover_ack = '\x06';
+inline constexpr char kHandoverAck = '\x06';
 
 struct ServerLimits {
   // From accept to the peer's end of message; a slower peer is dropped.

@@ -47,7 +47,7 @@ Claim claim_instance(const InstancePaths& paths, const Handover& handover,
               std::make_unique<LockedInstance>(std::move(*lock.value()), std::move(server.value())),
               {}};
     }
-    if (message.size() > max_handover_bytes) {
+    if (message.size() > kMaxHandoverBytes) {
       return failed("the launch arguments are too large to hand over");
     }
 

@@ -11,14 +11,14 @@ namespace shell::single_instance {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds poll_interval{20};
+constexpr std::chrono::milliseconds kPollInterval{20};
 
 HWND find_window(const std::wstring& name, std::chrono::milliseconds find) {
   const Clock::time_point until = Clock::now() + find;
   while (true) {
     if (HWND w = ::FindWindowExW(HWND_MESSAGE, nullptr, name.c_str(), name.c_str())) return w;
     if (Clock::now() >= until) return nullptr;
-    std::this_thread::sleep_for(poll_interval);
+    std::this_thread::sleep_for(kPollInterval);
   }
 }
 
@@ -36,7 +36,7 @@ SendResult send_handover(const std::wstring& window_name, std::string_view messa
   if (pid != 0) ::AllowSetForegroundWindow(pid);
 
   COPYDATASTRUCT data{};
-  data.dwData = windows_copydata_id;
+  data.dwData = kWindowsCopydataId;
   data.cbData = static_cast<DWORD>(message.size());
   data.lpData = const_cast<char*>(message.data());
   DWORD_PTR answered = FALSE;

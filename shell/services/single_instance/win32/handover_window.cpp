@@ -21,7 +21,7 @@ namespace {
 
 // TRUE tells the sender its launch was handled; anything not ours, or not well-formed, is FALSE.
 LRESULT handle_copydata(HandoverWindow::State& state, const COPYDATASTRUCT* data) {
-  if (data == nullptr || data->dwData != windows_copydata_id) return FALSE;
+  if (data == nullptr || data->dwData != kWindowsCopydataId) return FALSE;
   if (data->lpData == nullptr || data->cbData == 0) return FALSE;
   auto handover = decode_windows_handover(
       std::string_view(static_cast<const char*>(data->lpData), data->cbData));

@@ -36,7 +36,7 @@ Claim claim_instance(std::string_view identifier, const Handover& handover,
   mutex.reset();
 
   const std::string message = encode_windows_handover(handover);
-  if (message.size() > max_handover_bytes) {
+  if (message.size() > kMaxHandoverBytes) {
     return failed("the launch arguments are too large to hand over");
   }
   const SendResult sent = send_handover(names.window, message, timeouts.find, timeouts.answer);

@@ -7,11 +7,11 @@
 namespace shell {
 
 // Built-in content: Linux serves it at app://localhost/<path>.
-inline constexpr std::string_view builtin_scheme = "app";
+inline constexpr std::string_view kBuiltinScheme = "app";
 // Assets the shell serves to pages.
-inline constexpr std::string_view asset_scheme = "app-asset";
+inline constexpr std::string_view kAssetScheme = "app-asset";
 // Windows serves built-in content at http://app.localhost/<path>.
-inline constexpr std::string_view builtin_host = "app.localhost";
+inline constexpr std::string_view kBuiltinHost = "app.localhost";
 
 }  // namespace shell
 

@@ -21,7 +21,7 @@ const char* const program = "/opt/orvane-trader";
 struct Fixture {
   std::shared_ptr<shell::AppState> state = std::make_shared<shell::AppState>();
   shell::AppHandle app = state->handle();
-  shell::DeepLinkService service;
+  shell::deep_link::DeepLinkService service;
   std::vector<std::string> payloads;  // of every "deep-link://new-url" seen
 
   explicit Fixture(std::vector<std::string> arguments,

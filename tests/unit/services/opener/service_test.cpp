@@ -43,14 +43,14 @@ void install_recorders() {
   }
 }
 
-shell::Result<nlohmann::json> call(shell::OpenerService& service, shell::AppHandle& app,
+shell::Result<nlohmann::json> call(shell::opener::OpenerService& service, shell::AppHandle& app,
                                    const std::string& name, const nlohmann::json& args) {
   return testing_commands::call_command(service, app, name, args);
 }
 
 TEST(OpenerService, OpensWebAndMailUrlsWithTheDefaultHandler) {
   install_recorders();
-  shell::OpenerService opener;
+  shell::opener::OpenerService opener;
   auto state = std::make_shared<shell::AppState>();
   auto app = state->handle();
   ASSERT_TRUE(opener.start(app).ok());
@@ -70,7 +70,7 @@ TEST(OpenerService, OpensWebAndMailUrlsWithTheDefaultHandler) {
 }
 
 TEST(OpenerService, RefusesOtherUrlsAndBadArguments) {
-  shell::OpenerService opener;
+  shell::opener::OpenerService opener;
   auto state = std::make_shared<shell::AppState>();
   auto app = state->handle();
   ASSERT_TRUE(opener.start(app).ok());

@@ -62,7 +62,7 @@ enum class Seen { nothing, ack, closed };
 Seen peek(int fd) {
   char c = 0;
   const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
-  if (n == 1) return c == handover_ack ? Seen::ack : Seen::nothing;
+  if (n == 1) return c == kHandoverAck ? Seen::ack : Seen::nothing;
   if (n == 0 || errno == ECONNRESET) return Seen::closed;
   return Seen::nothing;
 }
@@ -204,7 +204,7 @@ TEST_F(HandoverProcesses, BadPeersDoNotHarmTheInstance) {
     ::shutdown(bad.back().get(), SHUT_WR);
   }
   bad.push_back(raw_connect(paths_.socket));
-  const std::string huge = encode_posix_handover({"/w", {std::string(max_handover_bytes, 'a')}});
+  const std::string huge = encode_posix_handover({"/w", {std::string(kMaxHandoverBytes, 'a')}});
   std::size_t sent = 0;
   ASSERT_TRUE(pump_until(context_, [&] {
     const ssize_t n = ::send(bad.back().get(), huge.data() + sent, huge.size() - sent,

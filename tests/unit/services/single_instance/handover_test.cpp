@@ -144,12 +144,12 @@ TEST(ActivationToken, OnlyPrintableAsciiOfBoundedLengthIsPassedOn) {
 
 TEST(PosixHandover, SizeLimit) {
   const std::size_t overhead = encode_posix_handover({"", {""}}).size();
-  const Handover at_limit{"", {std::string(max_handover_bytes - overhead, 'a')}};
+  const Handover at_limit{"", {std::string(kMaxHandoverBytes - overhead, 'a')}};
   const std::string largest = encode_posix_handover(at_limit);
-  ASSERT_EQ(largest.size(), max_handover_bytes);
+  ASSERT_EQ(largest.size(), kMaxHandoverBytes);
   EXPECT_EQ(decode_posix_handover(largest), at_limit);
 
-  const Handover over{"", {std::string(max_handover_bytes - overhead + 1, 'a')}};
+  const Handover over{"", {std::string(kMaxHandoverBytes - overhead + 1, 'a')}};
   EXPECT_FALSE(decode_posix_handover(encode_posix_handover(over)).has_value());
 }
 
@@ -189,7 +189,7 @@ TEST(WindowsHandover, RejectsDataWithoutNulOrOverTheLimit) {
   EXPECT_FALSE(decode_windows_handover("").has_value());
   EXPECT_FALSE(decode_windows_handover("C:\\w|a.exe").has_value());
 
-  std::string largest(max_handover_bytes, 'a');
+  std::string largest(kMaxHandoverBytes, 'a');
   largest.back() = '\0';
   EXPECT_TRUE(decode_windows_handover(largest).has_value());
   EXPECT_FALSE(decode_windows_handover(largest + "\0"s).has_value());

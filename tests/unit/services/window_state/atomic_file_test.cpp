@@ -1,4 +1,4 @@
-#include "window_state/atomic_file.h"
+#include "atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -17,8 +17,8 @@ WindowState at(std::int32_t x, std::int32_t y, std::uint32_t w = 1440, std::uint
 }
 
 // A 1920x1080 monitor with a 40 px panel at the bottom, and a 1280x1024 one to its right.
-const std::vector<Area> two_monitors = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
-const Size minimum{1000, 640};
+const std::vector<Rect> two_monitors = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
+const LogicalSize minimum{1000, 640};
 
 TEST(PlanRestore, PositionOnlyWhereTheWindowCanBeSeen) {
   struct Case {
@@ -45,11 +45,11 @@ TEST(PlanRestore, PositionOnlyWhereTheWindowCanBeSeen) {
     const RestorePlan plan = plan_restore(c.saved, two_monitors, minimum);
     if (c.applied) {
       ASSERT_TRUE(plan.position.has_value());
-      EXPECT_EQ(*plan.position, (Point{double(c.saved.x), double(c.saved.y)}));
+      EXPECT_EQ(*plan.position, (LogicalPosition{double(c.saved.x), double(c.saved.y)}));
     } else {
       EXPECT_FALSE(plan.position.has_value());
     }
-    EXPECT_EQ(plan.inner_size, (Size{double(c.saved.width), double(c.saved.height)}));
+    EXPECT_EQ(plan.inner_size, (LogicalSize{double(c.saved.width), double(c.saved.height)}));
   }
   // Without known monitors nothing can be checked, so the system places the window.
   EXPECT_FALSE(plan_restore(at(100, 50), {}, minimum).position.has_value());
@@ -58,15 +58,15 @@ TEST(PlanRestore, PositionOnlyWhereTheWindowCanBeSeen) {
 TEST(PlanRestore, SizeIsRaisedToTheMinimum) {
   struct Case {
     WindowState saved;
-    std::optional<Size> min;
-    std::optional<Size> size;
+    std::optional<LogicalSize> min;
+    std::optional<LogicalSize> size;
   };
   const std::vector<Case> cases = {
-      {at(0, 0, 1440, 900), minimum, Size{1440, 900}},
-      {at(0, 0, 500, 900), minimum, Size{1000, 900}},
-      {at(0, 0, 1440, 300), minimum, Size{1440, 640}},
-      {at(0, 0, 0, 0), minimum, Size{1000, 640}},
-      {at(0, 0, 700, 500), std::nullopt, Size{700, 500}},
+      {at(0, 0, 1440, 900), minimum, LogicalSize{1440, 900}},
+      {at(0, 0, 500, 900), minimum, LogicalSize{1000, 900}},
+      {at(0, 0, 1440, 300), minimum, LogicalSize{1440, 640}},
+      {at(0, 0, 0, 0), minimum, LogicalSize{1000, 640}},
+      {at(0, 0, 700, 500), std::nullopt, LogicalSize{700, 500}},
       {at(0, 0, 0, 500), std::nullopt, std::nullopt},  // an empty size is not applied
   };
   for (const Case& c : cases) {
@@ -81,14 +81,15 @@ TEST(PlanRestore, StatesAndTheAspectsThatAreOff) {
   // Saved hidden: restored shown, or nothing could ever show it again.
   const WindowState saved{1200, 800, 10, 20, 0, 0, true, false, false, true};
   const RestorePlan all = plan_restore(saved, two_monitors, minimum);
-  EXPECT_EQ(all, (RestorePlan{Size{1200, 800}, Point{10, 20}, true, true, false, true}));
+  EXPECT_EQ(
+      all, (RestorePlan{LogicalSize{1200, 800}, LogicalPosition{10, 20}, true, true, false, true}));
 
   Aspects only_size;
   only_size.position = only_size.maximized = only_size.visible = false;
   only_size.decorations = only_size.fullscreen = false;
   EXPECT_EQ(plan_restore(saved, two_monitors, minimum, only_size),
-            (RestorePlan{Size{1200, 800}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                         std::nullopt}));
+            (RestorePlan{LogicalSize{1200, 800}, std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt, std::nullopt}));
 }
 
 TEST(RestoreSteps, NormalBoundsOnANormalWindowThenTheStates) {
@@ -97,8 +98,8 @@ TEST(RestoreSteps, NormalBoundsOnANormalWindowThenTheStates) {
     RestorePlan plan;
     std::vector<RestoreStep> steps;
   };
-  const Size size{1440, 900};
-  const Point pos{100, 50};
+  const LogicalSize size{1440, 900};
+  const LogicalPosition pos{100, 50};
   const RestoreStep resize{Kind::set_inner_size, size, {}, false};
   const RestoreStep move{Kind::set_position, {}, pos, false};
   const RestoreStep decorated{Kind::set_decorations, {}, {}, true};

@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using window_state::parse_state_file;
 using window_state::serialize_state_file;
+using window_state::WindowStateService;
+using window_state::WindowStateSettings;
 
 // A window whose geometry the test sets, recording the calls the service makes.
 class ScriptedWindow final : public WindowImpl {

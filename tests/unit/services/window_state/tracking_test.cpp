@@ -10,7 +10,7 @@ namespace {
 
 // Reports as a window system makes them. `normal` is what the window itself says its normal
 // bounds are; the tracker must not depend on it when it has seen better.
-WindowGeometry shown(Point p, Size s) {
+WindowGeometry shown(LogicalPosition p, LogicalSize s) {
   WindowGeometry o;
   o.position = o.normal_position = p;
   o.inner_size = o.normal_inner_size = s;
@@ -23,18 +23,18 @@ WindowGeometry with_state(WindowGeometry o, bool maximized, bool fullscreen = fa
   o.minimized = minimized;
   return o;
 }
-WindowGeometry claiming_normal(WindowGeometry o, Point p, Size s) {
+WindowGeometry claiming_normal(WindowGeometry o, LogicalPosition p, LogicalSize s) {
   o.normal_position = p;
   o.normal_inner_size = s;
   return o;
 }
 
-const Point user_pos{150, 120};
-const Size user_size{1300, 850};
-const Point screen_origin{0, 0};
-const Size screen{1920, 1061};
-const Point stale_pos{0, 0};
-const Size stale_size{1440, 900};
+const LogicalPosition user_pos{150, 120};
+const LogicalSize user_size{1300, 850};
+const LogicalPosition screen_origin{0, 0};
+const LogicalSize screen{1920, 1061};
+const LogicalPosition stale_pos{0, 0};
+const LogicalSize stale_size{1440, 900};
 
 WindowState expect(std::uint32_t w, std::uint32_t h, std::int32_t x, std::int32_t y,
                    std::int32_t px, std::int32_t py, bool maximized = false,
@@ -120,19 +120,26 @@ TEST(WindowTracker, WithoutPositionsKeepsTheEarlierOneAndFollowsTheRest) {
   };
   const WindowState saved = expect(1200, 800, 100, 80, 0, 0, true);
   const std::vector<Case> cases = {
-      {"first run: no position at all", std::nullopt,
-       {unplaced(shown({300, 200}, user_size))}, expect(1300, 850, 0, 0, 0, 0)},
-      {"the saved position stays, the new size is taken", saved,
-       {unplaced(shown({0, 0}, user_size))}, expect(1300, 850, 100, 80, 0, 0)},
-      {"a position asked for but never given is not taken", saved,
+      {"first run: no position at all",
+       std::nullopt,
+       {unplaced(shown({300, 200}, user_size))},
+       expect(1300, 850, 0, 0, 0, 0)},
+      {"the saved position stays, the new size is taken",
+       saved,
+       {unplaced(shown({0, 0}, user_size))},
+       expect(1300, 850, 100, 80, 0, 0)},
+      {"a position asked for but never given is not taken",
+       saved,
        {unplaced(shown({100, 80}, stale_size)), unplaced(shown({0, 0}, user_size))},
        expect(1300, 850, 100, 80, 0, 0)},
       // The maximize's size first, as elsewhere: told apart by size alone.
-      {"maximize: size first, then state", saved,
+      {"maximize: size first, then state",
+       saved,
        {unplaced(shown({0, 0}, user_size)), unplaced(shown({0, 0}, screen)),
         unplaced(with_state(shown({0, 0}, screen), true))},
        expect(1300, 850, 100, 80, 0, 0, true)},
-      {"minimized", saved,
+      {"minimized",
+       saved,
        {unplaced(shown({0, 0}, user_size)),
         unplaced(with_state(shown({0, 0}, user_size), false, false, true))},
        expect(1300, 850, 100, 80, 0, 0)},

@@ -1,4 +1,4 @@
-#include "window_state/posix/window_state_path.h"
+#include "posix/app_config_dir_posix.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace shell::window_state {
+namespace shell {
 namespace {
 
-TEST(WindowStatePath, ConfigHomeThenHome) {
+TEST(AppConfigDir, ConfigHomeThenHome) {
   struct Case {
     const char* id;
     const char* xdg;
@@ -17,32 +17,30 @@ TEST(WindowStatePath, ConfigHomeThenHome) {
     std::optional<std::string> path;
   };
   const std::vector<Case> cases = {
-      {"com.talvernfunded.terminal", "/x/cfg", "/home/u",
-       "/x/cfg/com.talvernfunded.terminal/.window-state.json"},
+      {"com.talvernfunded.terminal", "/x/cfg", "/home/u", "/x/cfg/com.talvernfunded.terminal"},
       {"com.talvernfunded.terminal", nullptr, "/home/u",
-       "/home/u/.config/com.talvernfunded.terminal/.window-state.json"},
-      {"com.talvernfunded.terminal", "", "/home/u",
-       "/home/u/.config/com.talvernfunded.terminal/.window-state.json"},
+       "/home/u/.config/com.talvernfunded.terminal"},
+      {"com.talvernfunded.terminal", "", "/home/u", "/home/u/.config/com.talvernfunded.terminal"},
       {"com.talvernfunded.terminal", "relative/cfg", "/home/u",
-       "/home/u/.config/com.talvernfunded.terminal/.window-state.json"},
+       "/home/u/.config/com.talvernfunded.terminal"},
       {"com.talvernfunded.terminal", nullptr, nullptr, std::nullopt},
       {"com.talvernfunded.terminal", nullptr, "relative-home", std::nullopt},
       {"a/b", "/x", "/home/u", std::nullopt},
       {"..", "/x", "/home/u", std::nullopt},
       {".", "/x", "/home/u", std::nullopt},
       {"", "/x", "/home/u", std::nullopt},
-      {"..hidden", "/x", "/home/u", "/x/..hidden/.window-state.json"},
+      {"..hidden", "/x", "/home/u", "/x/..hidden"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + (c.xdg ? c.xdg : "(unset)"));
-    const auto path = window_state_file_path(c.id, c.xdg, c.home);
+    const auto path = app_config_dir(c.id, c.xdg, c.home);
     ASSERT_EQ(path.has_value(), c.path.has_value());
     if (path) {
       EXPECT_EQ(path->string(), *c.path);
     }
   }
-  EXPECT_FALSE(window_state_file_path(std::string_view("a\0b", 3), "/x", "/h").has_value());
+  EXPECT_FALSE(app_config_dir(std::string_view("a\0b", 3), "/x", "/h").has_value());
 }
 
 }  // namespace
-}  // namespace shell::window_state
+}  // namespace shell

@@ -1,4 +1,5 @@
-// Errors as values: a Result holds either a value or an Error with a human-readable message.
+// Errors as values: a Result holds either a value or an Error with a human-readable message and
+// the kind of failure it is.
 #pragma once
 
 #include <string>
@@ -7,8 +8,15 @@
 
 namespace shell {
 
+enum class ErrorKind {
+  failure,  // what was asked did not work (the default)
+  start,    // the shell could not start (a service, the display, the configuration)
+  setup,    // the program's setup hook failed
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::failure;
 };
 
 template <class T>

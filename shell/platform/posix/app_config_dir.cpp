@@ -1,10 +1,10 @@
-#include "window_state/posix/window_state_path.h"
+#include "posix/app_config_dir_posix.h"
 
 #include <string>
 
 #include "user_dirs.h"
 
-namespace shell::window_state {
+namespace shell {
 namespace {
 
 // A name that cannot climb out of, or reach past, the configuration folder.
@@ -17,9 +17,8 @@ bool absolute(const char* p) { return p != nullptr && p[0] == '/'; }
 
 }  // namespace
 
-std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier,
-                                                            const char* xdg_config_home,
-                                                            const char* home) {
+std::optional<std::filesystem::path> app_config_dir(std::string_view identifier,
+                                                    const char* xdg_config_home, const char* home) {
   if (!is_single_folder_name(identifier)) return std::nullopt;
   std::filesystem::path base;
   if (absolute(xdg_config_home)) {
@@ -29,13 +28,13 @@ std::optional<std::filesystem::path> window_state_file_path(std::string_view ide
   } else {
     return std::nullopt;
   }
-  return base / std::string(identifier) / std::string(window_state_file_name);
+  return base / std::string(identifier);
 }
 
-std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
+std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) {
   // The configuration folder as the rest of the program knows it.
   const std::string config = user_config_dir();
-  return window_state_file_path(identifier, config.c_str(), nullptr);
+  return app_config_dir(identifier, config.c_str(), nullptr);
 }
 
-}  // namespace shell::window_state
+}  // namespace shell

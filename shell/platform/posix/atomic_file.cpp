@@ -1,4 +1,4 @@
-#include "window_state/atomic_file.h"
+#include "atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 
 #include "posix/unique_fd.h"
 
-namespace shell::window_state {
+namespace shell {
 namespace {
 
 Error system_error(const std::string& what, const std::filesystem::path& path) {
@@ -87,4 +87,4 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
   }
 }
 
-}  // namespace shell::window_state
+}  // namespace shell

@@ -10,7 +10,7 @@
 
 #include "shell/result.h"
 
-namespace shell::window_state {
+namespace shell {
 
 // Replaces the file at `path` with `contents` so that whenever the process dies, and after a
 // power loss, the path holds either the old contents or the new ones in full: the contents go
@@ -25,4 +25,4 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,
                                            std::size_t max_bytes);
 
-}  // namespace shell::window_state
+}  // namespace shell

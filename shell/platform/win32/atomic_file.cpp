@@ -1,6 +1,6 @@
 // Windows form: a temporary file that no other writer can open, flushed, and renamed over the
 // target while still open, so no other writer can touch it between the flush and the rename.
-#include "window_state/atomic_file.h"
+#include "atomic_file.h"
 
 #include <windows.h>
 
@@ -14,13 +14,13 @@
 #include "win32/system_error.h"
 #include "win32/utf16.h"
 
-namespace shell::window_state {
+namespace shell {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 // How long a writer waits for another one, or for a reader that holds the target open.
-constexpr std::chrono::milliseconds turn_wait{2000};
-constexpr std::chrono::milliseconds retry_interval{5};
+constexpr std::chrono::milliseconds kTurnWait{2000};
+constexpr std::chrono::milliseconds kRetryInterval{5};
 
 Error system_error(const std::string& what, const std::filesystem::path& path, DWORD code) {
   return Error{what + " " + win32::to_utf8(path.wstring()) + ": " + win32::system_error_text(code)};
@@ -76,7 +76,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
   std::filesystem::path temp = target;
   temp += ".tmp";
 
-  const Clock::time_point until = Clock::now() + turn_wait;
+  const Clock::time_point until = Clock::now() + kTurnWait;
   while (true) {
     // Shared for reading only: another writer cannot open it until this one is done, while a
     // reader can open the target as soon as the rename has made this file the target.
@@ -85,7 +85,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
     if (!file) {
       const DWORD code = ::GetLastError();
       if (busy(code) && Clock::now() < until) {
-        std::this_thread::sleep_for(retry_interval);
+        std::this_thread::sleep_for(kRetryInterval);
         continue;
       }
       return system_error("cannot create", temp, code);
@@ -100,7 +100,7 @@ Result<void> replace_file_atomically(const std::filesystem::path& path, std::str
     while (!rename_open_file(file.get(), target.wstring())) {
       const DWORD code = ::GetLastError();
       if (!busy(code) || Clock::now() >= until) return system_error("cannot replace", target, code);
-      std::this_thread::sleep_for(retry_interval);
+      std::this_thread::sleep_for(kRetryInterval);
     }
     return ok();
   }
@@ -128,4 +128,4 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
   }
 }
 
-}  // namespace shell::window_state
+}  // namespace shell

@@ -1,5 +1,5 @@
 // Windows form: the roaming application-data folder, which follows the user between machines.
-#include "window_state/window_state_path.h"
+#include "app_config_dir.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include "win32/known_folder.h"
 #include "win32/utf16.h"
 
-namespace shell::window_state {
+namespace shell {
 namespace {
 
 // A folder name that cannot climb out of or reach past the roaming folder.
@@ -20,15 +20,14 @@ bool is_single_folder_name(std::wstring_view name) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> window_state_file_path(std::string_view identifier) {
+std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) {
   const std::wstring folder = win32::to_utf16(identifier);
   if (!is_single_folder_name(folder)) return std::nullopt;
   const auto roaming = win32::known_folder_path(FOLDERID_RoamingAppData);
   if (!roaming) return std::nullopt;
   std::filesystem::path path(*roaming);
   path /= folder;
-  path /= std::wstring(window_state_file_name.begin(), window_state_file_name.end());
   return path;
 }
 
-}  // namespace shell::window_state
+}  // namespace shell

@@ -1,7 +1,7 @@
 // The main thread's queue on Windows: tasks wait in a list and a message-only window of the main
 // thread runs them when its message arrives, so they run inside whatever message loop turns
 // there (the event loop, a modal dialog, a window being moved).
-#include "../src/main_context.h"
+#include "../main_context.h"
 
 #include <windows.h>
 
