@@ -30,6 +30,7 @@ class Geometry:
 
 
 FIRST_DISPLAY = 100
+WM_PROBE_TITLE = "orvane-wm-probe"
 DISPLAY_SPREAD = 800
 DISPLAY_TRIES = 200
 
@@ -88,9 +89,44 @@ class Display:
         log.close()
         try:
             wait_until(self._wm_ready, timeout, "openbox to manage the display")
-        except WaitTimeout:
+            self._wait_wm_manages(max(timeout, 60))
+        except (WaitTimeout, RuntimeError):
             self.stop()
             raise
+
+    def _wait_wm_manages(self, timeout):
+        """Until openbox takes a window mapped now. It announces itself before it has finished
+        starting, and a window mapped in between is never managed: on a cold machine (no font
+        cache yet) that lasts seconds, and a program's main window would stay unmapped. A probe
+        window whose map was lost is replaced by a new one."""
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.name}
+        deadline = time.monotonic() + timeout
+        while True:
+            probe = subprocess.Popen(["xev", "-name", WM_PROBE_TITLE, "-geometry", "16x16+0+0"],
+                                     env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+            try:
+                managed = wait_until(lambda: self._probe_managed(probe),
+                                     min(2.0, max(0.1, deadline - time.monotonic())),
+                                     "openbox to manage the probe window")
+            except WaitTimeout:
+                managed = False
+            finally:
+                probe.terminate()
+                probe.wait()
+            if managed:
+                break
+            if time.monotonic() >= deadline:
+                raise WaitTimeout(f"openbox managed no window in {timeout:.0f} s: "
+                                  f"{self._log('openbox.log')}")
+        # Gone again before anything else is started: tests count the managed windows.
+        wait_until(lambda: not any(w.title == WM_PROBE_TITLE for w in self.managed_windows()), 10,
+                   "the probe window to go")
+
+    def _probe_managed(self, probe):
+        if probe.poll() is not None:
+            raise RuntimeError(f"xev, the window manager's probe, exited ({probe.returncode})")
+        return any(w.title == WM_PROBE_TITLE for w in self.managed_windows())
 
     def _start_xvfb(self, number, deadline):
         """True once Xvfb serves :number; False when it ended at once (the number was taken)."""
