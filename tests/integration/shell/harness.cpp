@@ -73,6 +73,16 @@ void make_home(Desktop& d) {
   write_file(config / "mimeapps.list", defaults);
 }
 
+// The windows openbox manages (_NET_CLIENT_LIST) on the desktop's display.
+std::size_t managed_window_count() {
+  const std::string list = command_output("xprop -root _NET_CLIENT_LIST");
+  const auto hash = list.find('#');
+  if (hash == std::string::npos) return 0;
+  std::size_t n = 0;
+  for (auto at = list.find("0x", hash); at != std::string::npos; at = list.find("0x", at + 2)) ++n;
+  return n;
+}
+
 class DesktopEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -109,11 +119,31 @@ class DesktopEnvironment : public ::testing::Environment {
     ::setenv("DISPLAY", g_desktop.display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     openbox_ = spawn({"openbox", "--sm-disable"});
-    // openbox is ready when it has announced itself on the root window.
+    // openbox announces itself on the root window before it has finished starting, and a window
+    // mapped in between (seconds on a machine without a font cache yet) is never managed. Ready
+    // is when it has managed a probe window; a probe whose map was lost is replaced.
     auto deadline = std::chrono::steady_clock::now() + 15s;
     while (command_output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
            std::string::npos) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "openbox did not start";
+      ::usleep(20000);
+    }
+    deadline = std::chrono::steady_clock::now() + 60s;
+    bool managed = false;
+    while (!managed) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "openbox managed no window";
+      const pid_t probe = spawn({"xev", "-name", "orvane-wm-probe", "-geometry", "16x16+0+0"});
+      const auto give_up = std::chrono::steady_clock::now() + 2s;
+      while (!(managed = managed_window_count() > 0) &&
+             std::chrono::steady_clock::now() < give_up) {
+        ::usleep(20000);
+      }
+      ::kill(probe, SIGTERM);
+      ::waitpid(probe, nullptr, 0);
+    }
+    // Gone again before a test starts: tests look at the managed windows.
+    while (managed_window_count() > 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the probe window stayed";
       ::usleep(20000);
     }
   }
