@@ -1,7 +1,6 @@
 #include <utility>
 
 #include "app_state.h"
-#include "window_url.h"
 
 namespace shell {
 
@@ -31,8 +30,7 @@ Result<Window> AppHandle::create_window(WindowOptions options) {
   if (!s.display_open) return Error{"the shell is not running"};
   if (options.label.empty()) return Error{"a window needs a label"};
   if (s.find_window(options.label)) return Error{"a window labelled " + options.label + " exists"};
-  Result<Url> first = resolve_window_url(options.url);
-  if (!first) return first.error();
+  if (options.url.get_href().empty()) return Error{"a window needs a URL to open"};
 
   if (!s.backend) return Error{"the shell is not running"};
   auto created = s.backend->create_window(s, options);
@@ -43,7 +41,7 @@ Result<Window> AppHandle::create_window(WindowOptions options) {
   // Services see the window before it is shown and before it loads, so saved geometry applies
   // to the first frame the user sees.
   s.services.window_created(*this, window);
-  if (Result<void> opened = impl->open(first.value()); !opened) return opened.error();
+  if (Result<void> opened = impl->open(options.url); !opened) return opened.error();
   return window;
 }
 

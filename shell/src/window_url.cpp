@@ -2,16 +2,13 @@
 
 #include <string>
 
-#include "shell/fixed_names.h"
+#include "shell/builtin_page.h"
 
 namespace shell {
 
 Result<Url> resolve_window_url(std::string_view text) {
   if (auto absolute = parse_url(text)) return std::move(*absolute);
-  std::string_view path = text;
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  std::string builtin = std::string(kBuiltinScheme) + "://localhost/" + std::string(path);
-  if (auto url = parse_url(builtin)) return std::move(*url);
+  if (auto page = builtin_page_url(text)) return std::move(*page);
   return Error{"not a URL or a built-in path: " + std::string(text)};
 }
 

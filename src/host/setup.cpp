@@ -19,7 +19,7 @@ shell::Result<void> setup(shell::AppHandle& app) {
   // A failed registration only means links do not reach us this run; start-up goes on.
   (void)deep_link->register_all();
 
-  std::string first_url = choose_first_url(profile, deep_link->current());
+  shell::Url first_url = choose_first_url(profile, deep_link->current());
 
   // Made before the window exists; the handler copes with a missing "main".
   deep_link->on_open_url([handler_app = app](const std::vector<shell::Url>& links) mutable {

@@ -30,8 +30,9 @@ struct WindowOptions {
   LogicalSize inner_size{800, 600};
   std::optional<LogicalSize> min_inner_size;
   bool maximized = false;
-  // An absolute URL, or a path of the built-in content ("index.html").
-  std::string url;
+  // The first page: an absolute URL (parse_url) or one of the built-in content
+  // (builtin_page_url("index.html")).
+  Url url;
   NavigationHook navigation_hook;
   OfflinePageHook offline_page;
   OwnOriginHook own_origin;  // none: no page is the application's own

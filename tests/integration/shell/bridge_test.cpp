@@ -40,7 +40,7 @@ WindowOptions options(const std::string& title, const std::string& url) {
   WindowOptions o;
   o.label = "main";
   o.title = title;
-  o.url = url;
+  o.url = url_of(url);
   return o;
 }
 

@@ -1,5 +1,6 @@
 #include "harness.h"
 #include "../../../shell/gtk/backend_entry.h"
+#include "shell/builtin_page.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -166,6 +167,13 @@ class DesktopEnvironment : public ::testing::Environment {
 }  // namespace
 
 const Desktop& desktop() { return g_desktop; }
+
+Url url_of(const std::string& text) {
+  if (auto url = parse_url(text)) return std::move(*url);
+  if (auto page = builtin_page_url(text)) return std::move(*page);
+  ADD_FAILURE() << "not a URL: " << text;
+  return *parse_url("about:blank");
+}
 
 void run_shell(const Scenario& scenario, AppConfig config,
                std::vector<std::unique_ptr<Service>> services) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/url.h"
 
 namespace shell::test {
 
@@ -25,6 +26,10 @@ struct Desktop {
   std::filesystem::path opened;  // what the default handler was asked to open, one per line
 };
 const Desktop& desktop();
+
+// An absolute URL, else a page of the built-in content ("index.html"), for WindowOptions.url;
+// text that is neither fails the test.
+Url url_of(const std::string& text);
 
 // Runs `scenario` as the setup hook of a real shell and ends the shell when it returns; a shell
 // that does not start fails the test.

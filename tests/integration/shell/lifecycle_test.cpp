@@ -48,7 +48,7 @@ TEST(Lifecycle, OrderOfStartWindowAndExitSteps) {
     WindowOptions o;
     o.label = "main";
     o.title = "lifecycle";
-    o.url = "about:blank";
+    o.url = url_of("about:blank");
     Result<Window> w = app.create_window(o);
     if (!w) return w.error();
     GtkWindow* top = toplevel_titled("lifecycle");
@@ -90,7 +90,7 @@ TEST(Lifecycle, LastWindowClosedEndsTheRunWithStatusZero) {
     WindowOptions o;
     o.label = "main";
     o.title = "lifecycle";
-    o.url = "about:blank";
+    o.url = url_of("about:blank");
     Result<Window> w = app.create_window(o);
     if (!w) return w.error();
     Window window = w.value();

@@ -30,7 +30,7 @@ class Navigation : public ::testing::Test {
     WindowOptions o;
     o.label = "main";
     o.title = title;
-    o.url = server.url("127.0.0.1", path);
+    o.url = url_of(server.url("127.0.0.1", path));
     o.navigation_hook = hook.function();
     Result<Window> w = app.create_window(o);
     EXPECT_TRUE(w.ok());

@@ -34,7 +34,7 @@ TEST(NewWindow, OpensWithTheDefaultHandlerOrNotAtAll) {
     WindowOptions o;
     o.label = "main";
     o.title = "new-window";
-    o.url = server.url("127.0.0.1", "/page");
+    o.url = url_of(server.url("127.0.0.1", "/page"));
     o.navigation_hook = [&](const Url& u) {
       hook_calls.emplace_back(u.get_href());
       return u.get_hostname() == "127.0.0.1";

@@ -18,7 +18,7 @@ TEST(WindowGeometry, MaximizedAtCreationRestoresTo1440x900AndKeepsTheMinimum) {
     WindowOptions o;
     o.label = "main";
     o.title = "geometry";
-    o.url = "about:blank";
+    o.url = url_of("about:blank");
     o.inner_size = {1440, 900};
     o.min_inner_size = LogicalSize{1000, 640};
     o.maximized = true;
@@ -84,7 +84,7 @@ TEST(WindowGeometry, MinimizeThenUnminimizeAndFocusActivatesIt) {
       WindowOptions o;
       o.label = label;
       o.title = std::string("focus-") + label;
-      o.url = "about:blank";
+      o.url = url_of("about:blank");
       o.inner_size = {400, 300};
       EXPECT_TRUE(app.create_window(o).ok());
       GtkWindow* top = toplevel_titled(o.title);

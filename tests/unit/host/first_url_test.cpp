@@ -28,18 +28,19 @@ std::string app_url(std::string_view path_and_query) {
 
 TEST(FirstUrl, StartPageUnlessALaunchLinkIsAccepted) {
   const auto& funded = orvane::policy::brand_for_identifier("com.talvernfunded.terminal");
+  const std::string start_page = "app://localhost/index.html";
   struct Case {
     const char* what;
     Links links;
     std::string expected;
   };
   const Case cases[] = {
-      {"service failed", Links(shell::Error{"unavailable"}), "index.html"},
-      {"no links", Links(std::optional<std::vector<shell::Url>>()), "index.html"},
-      {"empty list", parsed({}), "index.html"},
+      {"service failed", Links(shell::Error{"unavailable"}), start_page},
+      {"no links", Links(std::optional<std::vector<shell::Url>>()), start_page},
+      {"empty list", parsed({}), start_page},
       {"accepted link", parsed({"talvernfunded://a/b?tab=2"}), app_url("/a/b?tab=2&desktop=1")},
-      {"refused link", parsed({"talvernfunded://a%20b"}), "index.html"},
-      {"another brand", parsed({"norvue://a"}), "index.html"},
+      {"refused link", parsed({"talvernfunded://a%20b"}), start_page},
+      {"another brand", parsed({"norvue://a"}), start_page},
       {"second of three accepted",
        parsed({"https://x.example/", "talvernfunded://second", "talvernfunded://third"}),
        app_url("/second?desktop=1")},
@@ -48,7 +49,7 @@ TEST(FirstUrl, StartPageUnlessALaunchLinkIsAccepted) {
        app_url("/ok?desktop=1")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(orvane::host::choose_first_url(funded, c.links), c.expected) << c.what;
+    EXPECT_EQ(orvane::host::choose_first_url(funded, c.links).get_href(), c.expected) << c.what;
   }
 }
 

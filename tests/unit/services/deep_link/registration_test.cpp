@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "deep_link/posix/registration_posix.h"
-#include "temp_xdg_home.h"
+#include "support/temp_xdg_home.h"
 
 namespace {
 

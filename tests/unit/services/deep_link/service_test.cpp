@@ -8,7 +8,7 @@
 
 #include "app_state.h"
 #include "support/call_command.h"
-#include "temp_xdg_home.h"
+#include "support/temp_xdg_home.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../deep_link/temp_xdg_home.h"
+#include "support/temp_xdg_home.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <memory>
 
-#include "../deep_link/temp_xdg_home.h"
+#include "support/temp_xdg_home.h"
 #include "app_state.h"
 #include "support/call_command.h"
 
