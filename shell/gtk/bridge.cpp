@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../src/app_state.h"
-#include "../src/command_table.h"
-#include "../src/page_origin.h"
+#include "../src/bridge_page.h"
 #include "bridge_scripts.h"
 #include "gtk_window.h"
 #include "posix/gobject_ptr.h"
@@ -38,37 +36,26 @@ void GtkWebWindow::install_bridge() {
                    }),
                    this);
   add_script(content_, kBridgeWorldScript, kBridgeWorld);
-  std::string page = kPageScriptHead;
-  if (state_.config.with_global_api) page += kPageScriptGlobalApi;
-  page += kPageScriptTail;
-  add_script(content_, page, nullptr);
+  add_script(content_,
+             bridge_page_script({.guard = "", .wiring = kPageTransport},
+                                host_.app_config().with_global_api),
+             nullptr);
 }
 
 void GtkWebWindow::on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply) {
   CharsPtr text(jsc_value_to_json(value, 0));
-  nlohmann::json message = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-    webkit_script_message_reply_return_error_message(reply, "malformed bridge request");
-    return;
-  }
-  const std::string command = message["cmd"].get<std::string>();
-  const nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json(nullptr);
-
-  // The sender is the top frame of the page the view has committed. A message from a document
-  // that is already being replaced names another origin and is refused.
+  const nlohmann::json message = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
+  // The bridge world names the top frame's origin as it sees it.
+  const std::string sender =
+      message.is_object() && message.contains("origin") && message["origin"].is_string()
+          ? message["origin"].get<std::string>()
+          : std::string();
   const char* committed = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
-  auto committed_url = parse_url(committed != nullptr ? committed : "");
-  const std::string origin = committed_url ? origin_of(*committed_url) : "null";
-  const bool same_page = message.contains("origin") && message["origin"].is_string() &&
-                         message["origin"].get<std::string>() == origin;
-  if (!same_page) {
-    webkit_script_message_reply_return_error_message(reply, not_allowed_message(command).c_str());
-    return;
-  }
 
   auto self = shared_from_this();  // a command may close this window
   webkit_script_message_reply_ref(reply);
-  Result<nlohmann::json> result = state_.bridge_call(self, origin, command, args);
+  Result<nlohmann::json> result =
+      answer_bridge_request(host_, self, message, sender, committed != nullptr ? committed : "");
   if (result) {
     JSCValue* out =
         jsc_value_new_from_json(jsc_value_get_context(value), result.value().dump().c_str());

@@ -3,7 +3,7 @@
 // The native message handler exists only in an isolated script world, and only the first script
 // runs there. Page scripts cannot reach that world; they talk to it through DOM events on the top
 // document, which a cross-origin iframe cannot touch. The second script gives the page its
-// (internal) object for that.
+// (internal) object for that, over the transport below.
 #pragma once
 
 namespace shell::gtk {
@@ -29,42 +29,14 @@ inline constexpr const char* kBridgeWorldScript = R"JS((() => {
   window.__orvaneBridgeDeliver = (message) => send('orvane-bridge-event', message);
 })();)JS";
 
-// Runs in the page's world. `global` is replaced by the statement that also exposes the object
-// as a global API when the configuration asks for one.
-inline constexpr const char* kPageScriptHead = R"JS((() => {
-  if (Object.prototype.hasOwnProperty.call(window, '__orvane_bridge__')) return;
-  let next = 1;
-  const pending = new Map();
-  const listeners = new Map();
+// The page's side of that transport (bridge_page.h): requests and replies as DOM events on the
+// top document, events for listeners from the bridge world's deliver function.
+inline constexpr const char* kPageTransport = R"JS(
   const read = (event) => { try { return JSON.parse(event.detail); } catch (_) { return null; } };
-  document.addEventListener('orvane-bridge-reply', (event) => {
-    const m = read(event);
-    const p = m && pending.get(m.id);
-    if (!p) return;
-    pending.delete(m.id);
-    if (m.ok) p.resolve(m.value); else p.reject(new Error(m.error));
-  });
-  document.addEventListener('orvane-bridge-event', (event) => {
-    const m = read(event);
-    const handler = m && listeners.get(m.id);
-    if (handler) handler({ event: m.event, id: m.id, payload: m.payload });
-  });
-  const invoke = (cmd, args) => new Promise((resolve, reject) => {
-    const id = next++;
-    pending.set(id, { resolve, reject });
-    document.dispatchEvent(new CustomEvent('orvane-bridge-request',
-      { detail: JSON.stringify({ id, cmd, args: args === undefined ? null : args }) }));
-  });
-  const listen = (event, handler) =>
-    invoke('event:listen', { event }).then((id) => { listeners.set(id, handler); return id; });
-  const unlisten = (id) => { listeners.delete(id); return invoke('event:unlisten', { id }); };
-  const bridge = Object.freeze({ invoke, listen, unlisten });
-  Object.defineProperty(window, '__orvane_bridge__', { value: bridge });
+  document.addEventListener('orvane-bridge-reply', (event) => reply(read(event)));
+  document.addEventListener('orvane-bridge-event', (event) => deliver(read(event)));
+  const send = (request) => document.dispatchEvent(
+    new CustomEvent('orvane-bridge-request', { detail: JSON.stringify(request) }));
 )JS";
-
-inline constexpr const char* kPageScriptGlobalApi =
-    "  Object.defineProperty(window, 'orvane', { value: bridge });\n";
-
-inline constexpr const char* kPageScriptTail = "})();\n";
 
 }  // namespace shell::gtk

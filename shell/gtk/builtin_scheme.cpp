@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/builtin_content.h"
 #include "posix/gobject_ptr.h"
 #include "shell/fixed_names.h"
@@ -18,11 +18,11 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
 }
 
 void serve_builtin(WebKitURISchemeRequest* request, gpointer user_data) {
-  auto* state = static_cast<AppState*>(user_data);
+  auto* host = static_cast<BackendHost*>(user_data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   Result<std::string> path = builtin_path_of(uri != nullptr ? uri : "");
   if (!path) return fail(request, path.error().message);
-  const BuiltinAsset* asset = find_builtin(state->config.builtin_content, path.value());
+  const BuiltinAsset* asset = find_builtin(host->app_config().builtin_content, path.value());
   if (asset == nullptr) return fail(request, "not found: " + path.value());
   Result<std::vector<std::uint8_t>> body = brotli_decompress(asset->brotli);
   if (!body) return fail(request, body.error().message);
@@ -36,9 +36,9 @@ void serve_builtin(WebKitURISchemeRequest* request, gpointer user_data) {
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
-  if (state->config.content_security_policy) {
+  if (host->app_config().content_security_policy) {
     soup_message_headers_append(headers, "Content-Security-Policy",
-                                state->config.content_security_policy->c_str());
+                                host->app_config().content_security_policy->c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -51,10 +51,10 @@ void serve_nothing(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_builtin_schemes(WebKitWebContext* context, AppState* state) {
+void register_builtin_schemes(WebKitWebContext* context, BackendHost* host) {
   const std::string builtin(kBuiltinScheme);
   const std::string asset(kAssetScheme);
-  webkit_web_context_register_uri_scheme(context, builtin.c_str(), serve_builtin, state, nullptr);
+  webkit_web_context_register_uri_scheme(context, builtin.c_str(), serve_builtin, host, nullptr);
   webkit_web_context_register_uri_scheme(context, asset.c_str(), serve_nothing, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const std::string& scheme : {builtin, asset}) {

@@ -5,11 +5,11 @@
 #include <webkit2/webkit2.h>
 
 namespace shell {
-class AppState;
+class BackendHost;
 }
 
 namespace shell::gtk {
 
-void register_builtin_schemes(WebKitWebContext* context, AppState* state);
+void register_builtin_schemes(WebKitWebContext* context, BackendHost* host);
 
 }  // namespace shell::gtk

@@ -8,20 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
+#include <optional>
 
 #include "../src/download_rules.h"
-#include "user_activation.h"
+#include "../src/download_save.h"
 #include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 namespace {
 
-// A click or key press this recent may start one download.
-constexpr auto kInputWindow = std::chrono::seconds(10);
 constexpr guint kResultSeconds = 6;
-constexpr unsigned kMaxNumberedNames = 100;
 
 const char kBarCss[] =
     "box.download-bar { background-color: #15202e; color: #ffffff; padding: 8px 16px; }"
@@ -32,24 +28,31 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-std::string folder_of(const std::string& path) {
-  CharsPtr dir(g_path_get_dirname(path.c_str()));
-  return dir.get();
+// The partial file and the one WebKit keeps beside it.
+void remove_partial(const std::filesystem::path& partial) {
+  if (partial.empty()) return;
+  ::unlink(partial.c_str());
+  ::unlink((partial.string() + ".wkdownload").c_str());
 }
 
-std::string base_of(const std::string& path) {
-  CharsPtr base(g_path_get_basename(path.c_str()));
-  return base.get();
-}
-
-// Moves `from` to `to` only if nothing is at `to`: never replaces a file.
-bool move_without_replacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
+// Moves `from` to `to`; without `replace` only if nothing is at `to`.
+MoveResult move_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                     bool replace) {
+  if (replace)
+    return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::moved : MoveResult::failed;
+  const auto result = [](bool moved) {
+    return moved             ? MoveResult::moved
+           : errno == EEXIST ? MoveResult::name_taken
+                             : MoveResult::failed;
+  };
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return MoveResult::moved;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return result(false);
   // A file system without the no-replace rename: a hard link fails the same way on a taken name.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return result(false);
   ::unlink(from.c_str());
-  return true;
+  return MoveResult::moved;
 }
 
 std::string random_token() {
@@ -63,12 +66,8 @@ std::string random_token() {
 struct Downloads::Transfer {
   Downloads* owner = nullptr;
   ObjectPtr<WebKitDownload> download;
-  std::string name;          // as offered, then as chosen
-  std::string final_path;    // chosen in the dialog
-  std::string partial_path;  // what the engine writes
+  std::optional<DownloadTransfer> book;  // from the engine's ask for a destination
   GtkWidget* dialog = nullptr;
-  bool replace = false;  // the user confirmed replacing an existing file
-  bool failed = false;
   bool done = false;
 };
 
@@ -112,10 +111,7 @@ Downloads::~Downloads() {
     g_signal_handlers_disconnect_by_data(t->download.get(), t.get());
     if (t->dialog != nullptr) gtk_widget_destroy(t->dialog);
     webkit_download_cancel(t->download.get());
-    if (!t->partial_path.empty()) {
-      ::unlink(t->partial_path.c_str());
-      ::unlink((t->partial_path + ".wkdownload").c_str());
-    }
+    if (t->book) remove_partial(t->book->partial_path());
   }
 }
 
@@ -130,18 +126,14 @@ bool Downloads::would_save(WebKitResponsePolicyDecision* decision) {
 }
 
 void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame, bool page_allowed) {
-  const std::uint64_t input =
-      user_activation().fresh_input(UserActivation::Clock::now(), kInputWindow);
-  const bool fresh = input != 0 && input != spent_input_;
-  if (!download_may_start({main_frame, page_allowed, fresh})) {
-    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    return;
-  }
-  spent_input_ = input;
   const char* uri =
       webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
-  permitted_uri_ = uri != nullptr ? uri : "";
-  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  if (gate_.response_may_download(uri != nullptr ? uri : "", main_frame, page_allowed,
+                                  UserActivation::Clock::now())) {
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  } else {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  }
 }
 
 void Downloads::on_download_started(WebKitDownload* download) {
@@ -151,19 +143,10 @@ void Downloads::on_download_started(WebKitDownload* download) {
       std::remove_if(transfers_.begin(), transfers_.end(), [](const auto& t) { return t->done; }),
       transfers_.end());
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  bool permitted =
-      owner != nullptr && !permitted_uri_.empty() && uri != nullptr && permitted_uri_ == uri;
-  permitted_uri_.clear();
-  if (!permitted && owner != nullptr && uri != nullptr) {
-    // No response was decided: a link with the download attribute, or a blob: export.
-    const char* page = webkit_web_view_get_uri(view_);
-    const std::uint64_t input =
-        user_activation().fresh_input(UserActivation::Clock::now(), kInputWindow);
-    const bool fresh = input != 0 && input != spent_input_;
-    permitted = download_may_start({same_origin_as_page(uri, page != nullptr ? page : ""),
-                                    /*page_allowed=*/true, fresh});
-    if (permitted) spent_input_ = input;
-  }
+  const char* page = webkit_web_view_get_uri(view_);
+  const bool permitted =
+      gate_.download_may_start(owner != nullptr && uri != nullptr ? uri : "",
+                               page != nullptr ? page : "", UserActivation::Clock::now());
   if (!permitted) {
     // Refused before it has a destination, so nothing is written.
     webkit_download_cancel(download);
@@ -202,7 +185,7 @@ void Downloads::on_download_started(WebKitDownload* download) {
 }
 
 void Downloads::ask_destination(Transfer& t, const char* suggested) {
-  t.name = offered_file_name(suggested != nullptr ? suggested : "");
+  t.book.emplace(suggested != nullptr ? suggested : "");
   t.dialog =
       gtk_file_chooser_dialog_new("Save File", window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
@@ -215,7 +198,7 @@ void Downloads::ask_destination(Transfer& t, const char* suggested) {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (folder == nullptr || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
   gtk_file_chooser_set_current_folder(chooser, folder);
-  gtk_file_chooser_set_current_name(chooser, t.name.c_str());
+  gtk_file_chooser_set_current_name(chooser, t.book->name().c_str());
   g_signal_connect(t.dialog, "response", as_callback(+[](GtkDialog*, int response, gpointer data) {
                      auto* tr = static_cast<Transfer*>(data);
                      tr->owner->on_destination_chosen(*tr, response);
@@ -235,72 +218,42 @@ void Downloads::on_destination_chosen(Transfer& t, int response) {
     webkit_download_cancel(t.download.get());
     return;
   }
-  t.final_path = chosen.get();
-  t.name = base_of(t.final_path);
-  // The dialog accepts a name that exists only once the user confirmed replacing it.
-  t.replace = exists(t.final_path);
-  const std::string folder = folder_of(t.final_path);
-  do {
-    CharsPtr partial(g_build_filename(folder.c_str(),
-                                      partial_file_name(t.name, random_token()).c_str(), nullptr));
-    t.partial_path = partial.get();
-  } while (exists(t.partial_path) || exists(t.partial_path + ".wkdownload"));
-  CharsPtr uri(g_filename_to_uri(t.partial_path.c_str(), nullptr, nullptr));
+  // The dialog accepts a name that exists only once the user confirmed replacing it. WebKit keeps
+  // a ".wkdownload" file beside the one it writes.
+  t.book->destination_chosen(chosen.get(), exists(chosen.get()), random_token,
+                             [](const std::filesystem::path& p) {
+                               return exists(p.string()) || exists(p.string() + ".wkdownload");
+                             });
+  CharsPtr uri(g_filename_to_uri(t.book->partial_path().c_str(), nullptr, nullptr));
   if (!uri) {
-    t.partial_path.clear();
     webkit_download_cancel(t.download.get());
     return;
   }
   webkit_download_set_allow_overwrite(t.download.get(), FALSE);
   webkit_download_set_destination(t.download.get(), uri.get());
-  show_status("Downloading " + t.name + "\u2026", 0, true);
+  show(t.book->started());
 }
 
 void Downloads::on_progress(Transfer& t) {
-  if (t.final_path.empty()) return;
-  const double fraction = webkit_download_get_estimated_progress(t.download.get());
-  const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
-  show_status("Downloading " + t.name + "\u2026 " + std::to_string(percent) + "%", fraction, true);
+  if (t.book) show(t.book->progress(webkit_download_get_estimated_progress(t.download.get())));
 }
 
 void Downloads::on_failed(Transfer& t, GError* error) {
-  t.failed = true;
-  if (!t.partial_path.empty()) {
-    ::unlink(t.partial_path.c_str());
-    ::unlink((t.partial_path + ".wkdownload").c_str());
-  }
   const bool by_user =
       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-  if (!by_user && !t.final_path.empty())
-    show_status("The download of " + t.name + " failed", 0, false);
+  // Refused before it asked for a destination: nothing to say or remove.
+  if (t.book) show(t.book->failed(by_user), t.book->partial_path());
 }
 
 void Downloads::on_finished(Transfer& t) {
   if (t.done) return;
-  if (!t.failed && !t.partial_path.empty()) {
-    const std::string folder = folder_of(t.final_path);
-    std::string saved;
-    if (t.replace) {
-      if (::rename(t.partial_path.c_str(), t.final_path.c_str()) == 0) saved = t.final_path;
-    } else {
-      // The name was free when chosen; if something took it since, a numbered name is used.
-      for (unsigned n = 1; n <= kMaxNumberedNames && saved.empty(); ++n) {
-        const std::string name = n == 1 ? t.name : numbered_file_name(t.name, n);
-        CharsPtr candidate(g_build_filename(folder.c_str(), name.c_str(), nullptr));
-        if (move_without_replacing(t.partial_path, candidate.get()))
-          saved = candidate.get();
-        else if (errno != EEXIST)
-          break;
-      }
-    }
-    if (saved.empty()) {
-      ::unlink(t.partial_path.c_str());
-      show_status("The download of " + t.name + " could not be saved", 0, false);
-    } else {
-      show_status("Saved " + base_of(saved) + " in " + folder, 1, false);
-    }
-  }
+  if (t.book) show(t.book->finished(move_file), t.book->partial_path());
   end(t);
+}
+
+void Downloads::show(const DownloadTransfer::Step& step, const std::filesystem::path& partial) {
+  if (step.remove_partial) remove_partial(partial);
+  if (step.status) show_status(*step.status, step.fraction, step.busy);
 }
 
 void Downloads::end(Transfer& t) {

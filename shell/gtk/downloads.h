@@ -10,10 +10,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "../src/download_gate.h"
+#include "../src/download_transfer.h"
 
 namespace shell::gtk {
 
@@ -42,6 +45,8 @@ class Downloads {
   void on_failed(Transfer& t, GError* error);
   void on_finished(Transfer& t);
   void end(Transfer& t);
+  // What the transfer's book says to do (download_transfer.h).
+  void show(const DownloadTransfer::Step& step, const std::filesystem::path& partial = {});
   void show_status(const std::string& text, double fraction, bool busy);
   void hide_status_later();
 
@@ -52,8 +57,7 @@ class Downloads {
   GtkWidget* label_ = nullptr;
   GtkWidget* progress_ = nullptr;
   guint hide_timer_ = 0;
-  std::string permitted_uri_;  // the main-frame response just let through, until it starts
-  std::uint64_t spent_input_ = 0;
+  DownloadGate gate_;
   std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

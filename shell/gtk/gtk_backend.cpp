@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/main_context.h"
 #include "accessibility_bus.h"
 #include "builtin_scheme.h"
@@ -24,11 +24,11 @@ GtkBackend::~GtkBackend() {
   g_main_loop_unref(loop_);
 }
 
-Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) {
+Result<void> GtkBackend::open_display(BackendHost& host, int& argc, char**& argv) {
   // Before GTK starts its threads and before the engine reads its environment.
   render_path_ = detect_render_path();
   prepare_engine(render_path_);
-  name_program(state.config.identifier);
+  name_program(host.app_config().identifier);
   // The toolkit sees no command line: its options (--gtk-module, --display, ...) would load code
   // or pick a display for whoever wrote the deep link. The only argument is the link itself.
   char* program = argv != nullptr && argc > 0 ? argv[0] : nullptr;
@@ -40,28 +40,28 @@ Result<void> GtkBackend::open_display(AppState& state, int& argc, char**& argv) 
     return Error{std::string("cannot open the display") +
                  (display != nullptr && *display != '\0' ? std::string(" ") + display : "")};
   }
-  name_program_class(state.config.identifier);
+  name_program_class(host.app_config().identifier);
   ask_for_accessibility_bus_early();
   follow_desktop_colour_scheme();
-  state_ = &state;
+  host_ = &host;
   // Site data and caches live under the application's identifier, like its other files.
   const std::string& id =
-      state.config.identifier.empty() ? std::string("shell") : state.config.identifier;
+      host.app_config().identifier.empty() ? std::string("shell") : host.app_config().identifier;
   const std::string data = user_data_dir() + "/" + id;
   const std::string cache = user_cache_dir() + "/" + id;
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  register_builtin_schemes(context_, &state);
+  register_builtin_schemes(context_, &host);
   give_engine_the_users_languages(context_);
   return ok();
 }
 
-Result<std::shared_ptr<WindowImpl>> GtkBackend::create_window(AppState& state,
+Result<std::shared_ptr<WindowImpl>> GtkBackend::create_window(BackendHost& host,
                                                               const WindowOptions& options) {
   if (context_ == nullptr) return Error{"the display is not open"};
-  return GtkWebWindow::create(state, *this, options);
+  return GtkWebWindow::create(host, *this, options);
 }
 
 void GtkBackend::run() {
@@ -79,7 +79,7 @@ void GtkBackend::invoke(std::function<void()> fn) { invoke_on_default_context(st
 void GtkBackend::post(std::function<void()> fn) { post_to_default_context(std::move(fn)); }
 
 bool GtkBackend::on_main_thread() const {
-  return state_ != nullptr ? state_->on_main_thread() : g_main_context_is_owner(nullptr) != FALSE;
+  return host_ != nullptr ? host_->on_main_thread() : g_main_context_is_owner(nullptr) != FALSE;
 }
 
 }  // namespace shell::gtk

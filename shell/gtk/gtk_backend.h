@@ -17,8 +17,8 @@ class GtkBackend final : public Backend {
   GtkBackend();
   ~GtkBackend() override;
 
-  Result<void> open_display(AppState& state, int& argc, char**& argv) override;
-  Result<std::shared_ptr<WindowImpl>> create_window(AppState& state,
+  Result<void> open_display(BackendHost& host, int& argc, char**& argv) override;
+  Result<std::shared_ptr<WindowImpl>> create_window(BackendHost& host,
                                                     const WindowOptions& options) override;
   void run() override;
   void quit() override;
@@ -27,7 +27,7 @@ class GtkBackend final : public Backend {
   bool on_main_thread() const override;
 
   WebKitWebContext* context() const { return context_; }
-  AppState* state() const { return state_; }
+  BackendHost* host() const { return host_; }
   // For every web view's settings; nullopt keeps the engine's default.
   std::optional<WebKitHardwareAccelerationPolicy> acceleration_policy() const {
     return acceleration_policy_for(render_path_);
@@ -36,7 +36,7 @@ class GtkBackend final : public Backend {
  private:
   GMainLoop* loop_;
   WebKitWebContext* context_ = nullptr;
-  AppState* state_ = nullptr;
+  BackendHost* host_ = nullptr;
   bool quit_requested_ = false;
   RenderPath render_path_ = RenderPath::gpu;
 };

@@ -5,10 +5,9 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <algorithm>
 #include <cmath>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "authentication.h"
 #include "desktop_identity.h"
 #include "gtk_backend.h"
@@ -44,27 +43,18 @@ bool positions_known(GtkWidget* window) {
 
 }  // namespace
 
-Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(AppState& state, GtkBackend& backend,
+Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(BackendHost& host, GtkBackend& backend,
                                                          const WindowOptions& options) {
-  auto window = std::make_shared<GtkWebWindow>(state, options);
+  auto window = std::make_shared<GtkWebWindow>(host, options);
   window->build(backend, options);
   if (!window->alive()) return Error{"the window could not be created"};
   return std::shared_ptr<WindowImpl>(window);
 }
 
-GtkWebWindow::GtkWebWindow(AppState& state, const WindowOptions& options)
-    : state_(state),
-      label_(options.label),
-      title_(options.title),
-      gate_(options.navigation_hook),
-      offline_page_(options.offline_page),
-      own_origin_(options.own_origin),
-      min_size_(options.min_inner_size),
-      want_visible_(options.visible),
-      focus_on_open_(options.focused) {}
+GtkWebWindow::GtkWebWindow(BackendHost& host, const WindowOptions& options)
+    : host_(host), core_(host, options) {}
 
 GtkWebWindow::~GtkWebWindow() {
-  end_page_listeners();
   downloads_.reset();
   end_fault_handling();
   if (window_ != nullptr) {
@@ -79,7 +69,7 @@ GtkWebWindow::~GtkWebWindow() {
 void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(window_);
-  gtk_window_set_title(w, title_.c_str());
+  gtk_window_set_title(w, core_.title.c_str());
   gtk_window_set_default_size(w, px(options.inner_size.width), px(options.inner_size.height));
   size_ = normal_size_ = options.inner_size;
   gtk_window_set_resizable(w, options.resizable);
@@ -91,7 +81,8 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   if (options.icon) {
     set_window_icons(w, *options.icon, {});
   } else {
-    set_window_icons(w, state_.config.default_window_icon, state_.config.window_icon_other_sizes);
+    set_window_icons(w, host_.app_config().default_window_icon,
+                     host_.app_config().window_icon_other_sizes);
   }
   if (options.maximized) gtk_window_maximize(w);
   if (options.fullscreen) gtk_window_fullscreen(w);
@@ -132,7 +123,7 @@ void GtkWebWindow::connect_window_signals() {
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                      auto* window = static_cast<GtkWebWindow*>(self);
                      if (window->ask_page_before_closing()) return TRUE;
-                     window->emit(WindowEventKind::close_requested);
+                     window->core_.events.emit(WindowEventKind::close_requested);
                      return FALSE;
                    }),
                    this);
@@ -153,15 +144,8 @@ void GtkWebWindow::connect_window_signals() {
         bool resized = size != self->size_;
         self->position_ = position;
         self->size_ = size;
-        // Raw: the bounds of the last configure outside maximized and full-screen states. One
-        // that belongs to a maximize can come before its state change; the window-state tracker,
-        // which sees every report, sorts that out.
-        if ((self->state_flags_ & kOutsideNormal) == 0 && (moved || resized)) {
-          self->normal_position_ = position;
-          self->normal_size_ = size;
-        }
-        if (moved) self->emit(WindowEventKind::moved);
-        if (resized) self->emit(WindowEventKind::resized);
+        if (moved) self->core_.events.emit(WindowEventKind::moved);
+        if (resized) self->core_.events.emit(WindowEventKind::resized);
         if (moved || resized) self->apply_minimum_size();  // another monitor, a known frame
         return FALSE;
       }),
@@ -171,22 +155,15 @@ void GtkWebWindow::connect_window_signals() {
       as_callback(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebWindow*>(data);
         self->state_flags_ = event->new_window_state;
-        self->emit(WindowEventKind::state_changed);
+        self->core_.events.emit(WindowEventKind::state_changed);
         return FALSE;
       }),
       this);
 }
 
-void GtkWebWindow::emit(WindowEventKind kind) {
-  // A handler may add handlers; iterate over a copy.
-  auto handlers = handlers_;
-  for (auto& h : handlers) h(WindowEvent{kind});
-}
-
 void GtkWebWindow::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
-  emit(WindowEventKind::destroyed);
-  end_page_listeners();
+  core_.events.window_destroyed();
   downloads_.reset();
   end_fault_handling();
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -194,34 +171,15 @@ void GtkWebWindow::destroyed() {
   g_signal_handlers_disconnect_by_data(window_, this);
   window_ = nullptr;
   view_ = nullptr;
-  handlers_.clear();
-  state_.window_destroyed(this);
-}
-
-void GtkWebWindow::end_page_listeners() {
-  for (ListenerId id : page_listeners_) state_.events.unlisten(id);
-  page_listeners_.clear();
-}
-
-void GtkWebWindow::add_page_listener(ListenerId id) { page_listeners_.push_back(id); }
-
-bool GtkWebWindow::take_page_listener(ListenerId id) {
-  auto it = std::find(page_listeners_.begin(), page_listeners_.end(), id);
-  if (it == page_listeners_.end()) return false;
-  page_listeners_.erase(it);
-  return true;
-}
-
-void GtkWebWindow::on_event(std::function<void(const WindowEvent&)> handler) {
-  if (handler) handlers_.push_back(std::move(handler));
+  host_.window_destroyed(this);
 }
 
 Result<void> GtkWebWindow::open(const Url& first_url) {
-  opened_ = true;
+  const WindowOpening::Start start = core_.opening.open();
   Result<void> loading = navigate(first_url);
-  if (want_visible_) {
+  if (start.show) {
     gtk_widget_show(window_);
-    if (focus_on_open_) {
+    if (start.focus) {
       gtk_widget_grab_focus(GTK_WIDGET(view_));
       gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
     }
@@ -232,7 +190,7 @@ Result<void> GtkWebWindow::open(const Url& first_url) {
 }
 
 Result<void> GtkWebWindow::navigate(const Url& url) {
-  if (!gate_.begin_own_load(url))
+  if (!core_.gate.begin_own_load(url))
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::string href(url.get_href());
   webkit_web_view_load_uri(view_, href.c_str());
@@ -251,10 +209,7 @@ Result<void> GtkWebWindow::minimize() {
 }
 
 Result<void> GtkWebWindow::set_focus() {
-  if (!opened_ || !gtk_widget_get_visible(window_)) {
-    focus_on_open_ = true;
-    return ok();
-  }
+  if (!core_.opening.focus(gtk_widget_get_visible(window_) != FALSE)) return ok();
   use_activation_token(GTK_WINDOW(window_));
   gtk_window_present_with_time(GTK_WINDOW(window_), current_time(window_));
   return ok();
@@ -271,19 +226,17 @@ Result<void> GtkWebWindow::unmaximize() {
 }
 
 Result<void> GtkWebWindow::show() {
-  want_visible_ = true;
-  if (opened_) gtk_widget_show(window_);
+  if (core_.opening.show()) gtk_widget_show(window_);
   return ok();
 }
 
 Result<void> GtkWebWindow::hide() {
-  want_visible_ = false;
-  if (opened_) gtk_widget_hide(window_);
+  if (core_.opening.hide()) gtk_widget_hide(window_);
   return ok();
 }
 
 Result<void> GtkWebWindow::close() {
-  close_without_asking_ = true;
+  core_.close.program_closes();
   gtk_window_close(GTK_WINDOW(window_));
   return ok();
 }
@@ -304,23 +257,24 @@ Result<void> GtkWebWindow::set_decorations(bool on) {
 
 Result<void> GtkWebWindow::set_inner_size(LogicalSize size) {
   if (size.width < 1 || size.height < 1) return Error{"a window size must be positive"};
-  if (!opened_) gtk_window_set_default_size(GTK_WINDOW(window_), px(size.width), px(size.height));
+  if (!core_.opening.opened())
+    gtk_window_set_default_size(GTK_WINDOW(window_), px(size.width), px(size.height));
   gtk_window_resize(GTK_WINDOW(window_), px(size.width), px(size.height));
-  if ((state_flags_ & kOutsideNormal) == 0 || !opened_) normal_size_ = size;
-  if (!opened_) size_ = size;
+  if ((state_flags_ & kOutsideNormal) == 0 || !core_.opening.opened()) normal_size_ = size;
+  if (!core_.opening.opened()) size_ = size;
   return ok();
 }
 
 Result<void> GtkWebWindow::set_position(LogicalPosition position) {
   gtk_window_move(GTK_WINDOW(window_), px(position.x), px(position.y));
-  if ((state_flags_ & kOutsideNormal) == 0 || !opened_) normal_position_ = position;
-  if (!opened_) position_ = position;
+  if ((state_flags_ & kOutsideNormal) == 0 || !core_.opening.opened()) normal_position_ = position;
+  if (!core_.opening.opened()) position_ = position;
   return ok();
 }
 
 Result<void> GtkWebWindow::set_title(const std::string& title) {
-  title_ = title;
-  gtk_window_set_title(GTK_WINDOW(window_), title_.c_str());
+  core_.title = title;
+  gtk_window_set_title(GTK_WINDOW(window_), core_.title.c_str());
   return ok();
 }
 
@@ -332,7 +286,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.normal_position = normal_position_;
   g.normal_inner_size = normal_size_;
   g.position_known = positions_known(window_);
-  if (!opened_) {
+  if (!core_.opening.opened()) {
     // Not mapped yet: what was asked for is what will be.
     g.maximized = gtk_window_is_maximized(w);
   } else {
@@ -342,7 +296,7 @@ Result<WindowGeometry> GtkWebWindow::geometry() const {
   g.fullscreen = (state_flags_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
   if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
-  g.visible = opened_ ? gtk_widget_get_visible(window_) != FALSE : want_visible_;
+  g.visible = core_.opening.visible(gtk_widget_get_visible(window_) != FALSE);
   g.decorated = gtk_window_get_decorated(w) != FALSE;
   return g;
 }

@@ -5,39 +5,37 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "../src/crash_recovery.h"
-#include "../src/main_frame_gate.h"
-#include "../src/navigation_watch.h"
-#include "../src/page_permissions.h"
+#include "../src/window_core.h"
 #include "../src/window_impl.h"
+#include "../src/window_keys.h"
 #include "downloads.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
-class AppState;
+class BackendHost;
 }
 
 namespace shell::gtk {
 
 class GtkBackend;
 
-class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_this<GtkWebWindow> {
+class GtkWebWindow final : public WindowImpl,
+                           public std::enable_shared_from_this<GtkWebWindow>,
+                           private KeyTarget {
  public:
-  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, GtkBackend& backend,
+  static Result<std::shared_ptr<WindowImpl>> create(BackendHost& host, GtkBackend& backend,
                                                     const WindowOptions& options);
-  GtkWebWindow(AppState& state, const WindowOptions& options);
+  GtkWebWindow(BackendHost& host, const WindowOptions& options);
   ~GtkWebWindow() override;
   GtkWebWindow(const GtkWebWindow&) = delete;
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
 
-  const std::string& label() const override { return label_; }
+  const std::string& label() const override { return core_.label; }
   bool alive() const override { return window_ != nullptr; }
 
   Result<void> navigate(const Url& url) override;
@@ -58,25 +56,25 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
 
   Result<WindowGeometry> geometry() const override;
   Result<std::string> current_url() const override;
-  std::string title() const override { return title_; }
+  std::string title() const override { return core_.title; }
   std::vector<Rect> monitors() const override;
   // As applied: within the monitor's work area.
   std::optional<LogicalSize> min_inner_size() const override {
-    return applied_min_size_ ? applied_min_size_ : min_size_;
+    return applied_min_size_ ? applied_min_size_ : core_.min_size;
   }
-  void on_event(std::function<void(const WindowEvent&)> handler) override;
+  void on_event(std::function<void(const WindowEvent&)> handler) override {
+    core_.events.on_event(std::move(handler));
+  }
 
   Result<void> open(const Url& first_url) override;
   void run_bridge_script(const std::string& script) override;
-  void add_page_listener(ListenerId id) override;
-  bool take_page_listener(ListenerId id) override;
+  void add_page_listener(ListenerId id) override { core_.events.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return core_.events.take_page_listener(id); }
 
  private:
   void build(GtkBackend& backend, const WindowOptions& options);
   void connect_window_signals();
-  void emit(WindowEventKind kind);
   void destroyed();
-  void end_page_listeners();
 
   // navigation.cpp
   void connect_navigation_signals();
@@ -102,23 +100,24 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void connect_key_signals();
   bool on_key_press(const GdkEventKey* event);
   void apply_remembered_zoom();
-  void set_zoom(double level);
+  void reload(bool bypass_cache) override;
+  double zoom_level() const override;
+  void set_zoom_level(double level) override;
+  void toggle_fullscreen() override;
+  void close_as_user() override;
+  void go_back() override;
+  void go_forward() override;
+  void print() override;
 
   // page_fullscreen.cpp
   void connect_fullscreen_signals();
 
   // permissions.cpp
   void connect_permission_signals();
-  std::string page_origin() const;
   PermissionVerdict permission_verdict(PagePermission permission) const;
   void on_permission_request(WebKitPermissionRequest* request);
   void ask_for_notifications(WebKitPermissionRequest* request);
 
- public:
-  // A prompt's answer, kept for the next run (from the prompt's own callback).
-  void remember_answer(const std::string& origin, bool allowed);
-
- private:
   // script_dialogs.cpp
   void connect_script_dialog_signals();
   void show_script_dialog(WebKitScriptDialog* script);
@@ -137,47 +136,27 @@ class GtkWebWindow final : public WindowImpl, public std::enable_shared_from_thi
   void install_bridge();
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
-  AppState& state_;
-  std::string label_;
-  std::string title_;
+  BackendHost& host_;
+  WindowCore core_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* overlay_ = nullptr;  // holds the web view and the panels drawn over it
   std::unique_ptr<Downloads> downloads_;
   WebKitUserContentManager* content_ = nullptr;
-  MainFrameGate gate_;
-  OfflinePageHook offline_page_;
-  std::optional<std::filesystem::path> zoom_file_;
-  OwnOriginHook own_origin_;
-  std::optional<std::filesystem::path> permissions_file_;
-  RememberedAnswers remembered_;
-  std::optional<LogicalSize> min_size_;
   std::optional<LogicalSize> applied_min_size_;
-  std::vector<std::function<void(const WindowEvent&)>> handlers_;
-  std::vector<ListenerId> page_listeners_;
 
-  // Geometry as the window manager last reported it, and the bounds of the last report (or
-  // request) outside maximized and full-screen states.
+  // Geometry as the window manager last reported it, and the normal bounds as the window was
+  // made or last given them by the program (GTK keeps no account of its own; the user's normal
+  // bounds are derived from the reports in one place, the window-state tracker).
   LogicalPosition position_;
   LogicalSize size_;
   LogicalPosition normal_position_;
   LogicalSize normal_size_;
   GdkWindowState state_flags_ = GdkWindowState(0);
-  bool opened_ = false;
-  bool want_visible_ = true;
   bool page_fullscreen_ = false;  // the page's full screen, not the user's
   bool maximized_before_page_fullscreen_ = false;
-  bool close_without_asking_ = false;  // close() from the program: no beforeunload
-  bool close_asked_ = false;           // the page was asked to let the window close
-  bool page_let_close_ = false;
-  bool close_answered_ = false;  // the page asked "leave this page?" for the current close
-  unsigned close_attempt_ = 0;
-  bool focus_on_open_ = true;
-  CrashRecovery crash_recovery_;
-  NavigationWatch watch_;
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;           // the page shown when the panel came up
   std::string last_allowed_uri_;      // the last document committed that the hook allowed
   std::string previous_allowed_uri_;  // and the one before it
 };

@@ -8,7 +8,7 @@
 namespace shell::gtk {
 
 void GtkWebWindow::apply_minimum_size() {
-  if (!min_size_ || window_ == nullptr || view_ == nullptr) return;
+  if (!core_.min_size || window_ == nullptr || view_ == nullptr) return;
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkWindow* gdk = gtk_widget_get_window(window_);
   GdkMonitor* monitor = gdk != nullptr ? gdk_display_get_monitor_at_window(display, gdk)
@@ -30,8 +30,8 @@ void GtkWebWindow::apply_minimum_size() {
     if (gdk_window_get_scale_factor(gdk) > 1) frame = {frame.width + 1, frame.height + 1};
   }
   const LogicalSize minimum = clamp_minimum_to_work_area(
-      *min_size_, Rect{double(area.x), double(area.y), double(area.width), double(area.height)},
-      frame);
+      *core_.min_size,
+      Rect{double(area.x), double(area.y), double(area.width), double(area.height)}, frame);
   if (applied_min_size_ && applied_min_size_->width == minimum.width &&
       applied_min_size_->height == minimum.height) {
     return;

@@ -70,7 +70,7 @@ void GtkWebWindow::connect_navigation_signals() {
                      const char* uri = webkit_web_view_get_uri(view);
                      // The engine empties the URI while it drops a redirect it will not follow
                      // (to file:); that shows nothing and is no navigation to refuse.
-                     if (self->gate_.in_load() && uri != nullptr && *uri != '\0')
+                     if (self->core_.gate.in_load() && uri != nullptr && *uri != '\0')
                        self->on_main_frame_point(uri);
                    }),
                    this);
@@ -104,7 +104,7 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
         return true;
       }
       if (webkit_navigation_action_is_redirect(action) && uri != nullptr &&
-          gate_.is_refused_target(uri)) {
+          core_.gate.is_refused_target(uri)) {
         webkit_policy_decision_ignore(decision);
         return true;
       }
@@ -117,14 +117,14 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
       if (Downloads::would_save(response)) {
         const char* uri =
             webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-        const bool allowed = main_frame && uri != nullptr && gate_.check(uri);
+        const bool allowed = main_frame && uri != nullptr && core_.gate.check(uri);
         downloads_->decide(response, main_frame, allowed);
         return true;
       }
       if (!main_frame) return false;
       const char* uri =
           webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      if (uri != nullptr && gate_.check(uri)) return false;  // the default: show it
+      if (uri != nullptr && core_.gate.check(uri)) return false;  // the default: show it
       webkit_policy_decision_ignore(decision);
       return true;
     }
@@ -135,7 +135,7 @@ bool GtkWebWindow::on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicy
 
 void GtkWebWindow::on_main_frame_point(const char* uri) {
   // A failed first load clears the view's URI: nothing to be shown, nothing to judge.
-  if (uri == nullptr || *uri == '\0' || gate_.check(uri)) return;
+  if (uri == nullptr || *uri == '\0' || core_.gate.check(uri)) return;
   stop_refused_load();
 }
 
@@ -162,39 +162,40 @@ void GtkWebWindow::restore_refused_commit() {
 void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      gate_.load_started();
-      watch_.responded();
+      core_.gate.load_started();
+      core_.faults.process_responded();
       break;
     case WEBKIT_LOAD_REDIRECTED:
       on_main_frame_point(webkit_web_view_get_uri(view_));
       break;
     case WEBKIT_LOAD_COMMITTED: {
       // A new document: listeners of the previous page end with it.
-      end_page_listeners();
-      const bool refused = gate_.refused();
-      gate_.load_ended();
-      stopped_panel_->hide();
+      core_.events.end_page_listeners();
+      const bool refused = core_.gate.refused();
+      core_.gate.load_ended();
+      if (core_.faults.page_runs_again()) stopped_panel_->hide();
       if (refused) {
         restore_refused_commit();
       } else if (const char* uri = webkit_web_view_get_uri(view_)) {
         previous_allowed_uri_ = std::exchange(last_allowed_uri_, uri);
+        core_.faults.document_shown(uri);
       }
       break;
     }
     case WEBKIT_LOAD_FINISHED:
-      gate_.load_ended();
+      core_.gate.load_ended();
       break;
   }
 }
 
 bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError* error) {
-  const bool refused_before = gate_.refused();
+  const bool refused_before = core_.gate.refused();
   const char* committed = webkit_web_view_get_uri(view_);
   if (committed_a_refused_redirect(event == WEBKIT_LOAD_COMMITTED,
                                    error->domain == WEBKIT_POLICY_ERROR, uri ? uri : "",
                                    committed ? committed : "")) {
     // The empty page that stands in for the redirect is not the page: back to the one before.
-    gate_.load_ended();
+    core_.gate.load_ended();
     last_allowed_uri_ = previous_allowed_uri_;
     restore_refused_commit();
     return true;
@@ -202,8 +203,8 @@ bool GtkWebWindow::on_load_failed(WebKitLoadEvent event, const char* uri, GError
   const bool no_response =
       g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
   // mailto:, tel: and unknown schemes give no response: this is their main-frame point.
-  if (!refused_before && no_response && uri != nullptr) (void)gate_.check(uri);
-  gate_.load_ended();
+  if (!refused_before && no_response && uri != nullptr) (void)core_.gate.check(uri);
+  core_.gate.load_ended();
   // A refusal (ours, or the engine's policy) is not a page error: the view stays where it was.
   if (refused_before || error->domain == WEBKIT_POLICY_ERROR) return true;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return true;

@@ -1,8 +1,8 @@
 // A main-frame load of an http(s) page that fails for want of a network shows the page the
 // window's offline hook names (the start page's offline notice, with a retry of that URL)
 // instead of the engine's bare error page.
-#include "../src/app_state.h"
 #include "../src/load_failure.h"
+#include "../src/navigate_later.h"
 #include "../src/offline_page_target.h"
 #include "gtk_window.h"
 
@@ -11,12 +11,10 @@ namespace shell::gtk {
 bool GtkWebWindow::show_offline_page(const char* uri, const GError* error) {
   if (uri == nullptr || error == nullptr) return false;
   if (!is_network_failure(g_quark_to_string(error->domain), error->code)) return false;
-  std::optional<Url> target = offline_page_target(offline_page_, uri);
+  std::optional<Url> target = offline_page_target(core_.offline_page, uri);
   if (!target) return false;
   // Not from inside the engine's failure signal: on the main loop once it has returned.
-  state_.post([weak = weak_from_this(), url = std::move(*target)] {
-    if (auto self = weak.lock(); self && self->alive()) (void)self->navigate(url);
-  });
+  navigate_later(host_, weak_from_this(), std::move(*target));
   return true;
 }
 

@@ -1,8 +1,8 @@
 // A page's own full screen (the Fullscreen API, a video's button): the engine's default makes
 // the window full screen and back; the window remembers that the page asked, so the window
 // state does not carry it into the next run (the user's F11 is carried).
-#include "posix/gobject_ptr.h"
 #include "gtk_window.h"
+#include "posix/gobject_ptr.h"
 
 namespace shell::gtk {
 

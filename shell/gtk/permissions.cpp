@@ -4,10 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "../src/app_state.h"
-#include "../src/page_origin.h"
-#include "../src/page_permissions.h"
-#include "../src/settings_file.h"
+#include "../src/backend_host.h"
+#include "../src/permission_answers.h"
 #include "gtk_window.h"
 #include "posix/gobject_ptr.h"
 
@@ -29,15 +27,6 @@ PagePermission permission_of(WebKitPermissionRequest* request) {
   return PagePermission::other;
 }
 
-PagePermission permission_named(std::string_view name) {
-  if (name == "notifications") return PagePermission::notifications;
-  if (name == "geolocation") return PagePermission::geolocation;
-  if (name == "camera") return PagePermission::camera;
-  if (name == "microphone") return PagePermission::microphone;
-  if (name == "clipboard-read") return PagePermission::clipboard_read;
-  return PagePermission::other;
-}
-
 struct PendingPrompt {
   std::weak_ptr<GtkWebWindow> window;
   ObjectPtr<WebKitPermissionRequest> request;
@@ -47,24 +36,15 @@ struct PendingPrompt {
 }  // namespace
 
 void GtkWebWindow::connect_permission_signals() {
-  permissions_file_ = settings_file_path(state_.config.identifier, kPermissionsFileName);
-  if (permissions_file_) {
-    if (auto text = read_settings_file(*permissions_file_)) {
-      remembered_ = parse_permissions_file(*text);
-    }
-  }
   // The engine hands remembered answers to pages before they ask (Notification.permission).
+  const PermissionAnswers::Known known = core_.permissions.own_answers();
   GList* allowed = nullptr;
   GList* refused = nullptr;
-  for (const auto& [origin, yes] : remembered_) {
-    auto url = parse_url(origin);
-    if (!url || !own_origin_ || !own_origin_(*url)) continue;
-    WebKitSecurityOrigin* o = webkit_security_origin_new_for_uri(origin.c_str());
-    if (yes) {
-      allowed = g_list_prepend(allowed, o);
-    } else {
-      refused = g_list_prepend(refused, o);
-    }
+  for (const std::string& origin : known.allowed) {
+    allowed = g_list_prepend(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
+  }
+  for (const std::string& origin : known.refused) {
+    refused = g_list_prepend(refused, webkit_security_origin_new_for_uri(origin.c_str()));
   }
   webkit_web_context_initialize_notification_permissions(webkit_web_view_get_context(view_),
                                                          allowed, refused);
@@ -85,7 +65,7 @@ void GtkWebWindow::connect_permission_signals() {
             auto* window = static_cast<GtkWebWindow*>(self);
             const char* name = webkit_permission_state_query_get_name(query);
             const auto verdict =
-                window->permission_verdict(permission_named(name != nullptr ? name : ""));
+                window->permission_verdict(permission_of_query_name(name != nullptr ? name : ""));
             webkit_permission_state_query_finish(
                 query, verdict == PermissionVerdict::allow ? WEBKIT_PERMISSION_STATE_GRANTED
                        : verdict == PermissionVerdict::ask ? WEBKIT_PERMISSION_STATE_PROMPT
@@ -95,24 +75,9 @@ void GtkWebWindow::connect_permission_signals() {
       this);
 }
 
-std::string GtkWebWindow::page_origin() const {
-  const char* uri = webkit_web_view_get_uri(view_);
-  auto url = parse_url(uri != nullptr ? uri : "");
-  return url ? origin_of(*url) : std::string();
-}
-
 PermissionVerdict GtkWebWindow::permission_verdict(PagePermission permission) const {
-  // The main frame's page decides: the engine names no requesting frame for most requests.
   const char* uri = webkit_web_view_get_uri(view_);
-  auto url = parse_url(uri != nullptr ? uri : "");
-  const bool own = url && own_origin_ && own_origin_(*url);
-  std::optional<bool> remembered;
-  if (url) {
-    if (auto it = remembered_.find(origin_of(*url)); it != remembered_.end()) {
-      remembered = it->second;
-    }
-  }
-  return decide_permission(permission, own, remembered);
+  return core_.permissions.verdict(permission, uri != nullptr ? uri : "");
 }
 
 void GtkWebWindow::on_permission_request(WebKitPermissionRequest* request) {
@@ -130,17 +95,17 @@ void GtkWebWindow::on_permission_request(WebKitPermissionRequest* request) {
 }
 
 void GtkWebWindow::ask_for_notifications(WebKitPermissionRequest* request) {
-  const std::string origin = page_origin();
-  auto url = parse_url(origin);
-  const std::string host = url ? std::string(url->get_hostname()) : origin;
+  const char* uri = webkit_web_view_get_uri(view_);
+  const std::string origin = prompt_origin(uri != nullptr ? uri : "");
+  const std::string host = prompt_host(origin);
   GtkWidget* dialog = gtk_message_dialog_new(
       GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow notifications from %s?", host.c_str());
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog),
       "%s can then show alerts on your desktop, also while the window is in the background.",
-      title_.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), title_.c_str());
+      core_.title.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), core_.title.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Block", GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "_Allow", GTK_RESPONSE_ACCEPT);
 
@@ -158,21 +123,13 @@ void GtkWebWindow::ask_for_notifications(WebKitPermissionRequest* request) {
         }
         // Dismissed without an answer: refused this time, asked again next time.
         if (auto window = p->window.lock(); window && answered) {
-          window->remember_answer(p->origin, response == GTK_RESPONSE_ACCEPT);
+          window->core_.permissions.remember(p->origin, response == GTK_RESPONSE_ACCEPT);
         }
         gtk_widget_destroy(GTK_WIDGET(d));
       }),
       pending, +[](gpointer data, GClosure*) { delete static_cast<PendingPrompt*>(data); },
       GConnectFlags(0));
   gtk_widget_show(dialog);
-}
-
-void GtkWebWindow::remember_answer(const std::string& origin, bool allowed) {
-  if (origin.empty()) return;
-  remembered_.insert_or_assign(origin, allowed);
-  if (permissions_file_) {
-    (void)write_settings_file(*permissions_file_, serialize_permissions_file(remembered_));
-  }
 }
 
 }  // namespace shell::gtk

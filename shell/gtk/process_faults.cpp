@@ -7,9 +7,9 @@
 namespace shell::gtk {
 
 void GtkWebWindow::build_fault_handling() {
-  stopped_panel_ = std::make_unique<StoppedPagePanel>(GTK_OVERLAY(overlay_), title_, [this] {
+  stopped_panel_ = std::make_unique<StoppedPagePanel>(GTK_OVERLAY(overlay_), core_.title, [this] {
     // A fresh load of the page that stopped, as the program's own navigation (watched too).
-    if (auto url = parse_url(stopped_uri_)) (void)navigate(*url);
+    if (auto url = core_.faults.page_to_reload()) (void)navigate(*url);
   });
   g_signal_connect(
       view_, "web-process-terminated",
@@ -28,19 +28,18 @@ void GtkWebWindow::end_fault_handling() {
 void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason reason) {
   // Ended by us (the watchdog below), which loads the page again itself.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  watch_.responded();  // nothing left to watch: the process is gone
-  if (crash_recovery_.on_crash(CrashRecovery::Clock::now()) == AfterCrash::reload) {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (core_.faults.content_process_ended(PageFaults::Clock::now(), uri != nullptr ? uri : "") ==
+      AfterCrash::reload) {
     webkit_web_view_reload(view_);
   } else {
     // The last frame stays in the view; the panel hides it so nothing stale looks live.
-    const char* uri = webkit_web_view_get_uri(view_);
-    stopped_uri_ = uri != nullptr ? uri : "";
     stopped_panel_->show();
   }
 }
 
 void GtkWebWindow::watch_navigation(const std::string& href) {
-  watch_.asked(href, NavigationWatch::Clock::now());
+  core_.faults.navigation_asked(href, PageFaults::Clock::now());
   arm_navigation_watch();
 }
 
@@ -61,9 +60,9 @@ void GtkWebWindow::arm_navigation_watch() {
 
 void GtkWebWindow::on_navigation_overdue() {
   const bool responsive = webkit_web_view_get_is_web_process_responsive(view_) != FALSE;
-  auto href = watch_.take_overdue(NavigationWatch::Clock::now(), responsive);
+  auto href = core_.faults.take_overdue(PageFaults::Clock::now(), responsive);
   if (!href) {
-    if (watch_.watching()) arm_navigation_watch();
+    if (core_.faults.watching()) arm_navigation_watch();
     return;
   }
   // The process did not even start the load: it is not running the page's event loop. A fresh

@@ -40,19 +40,17 @@ void GtkWebWindow::connect_script_dialog_signals() {
   // for the page's own window.close().
   g_signal_connect(view_, "close", as_callback(+[](WebKitWebView*, gpointer self) {
                      auto* window = static_cast<GtkWebWindow*>(self);
-                     // window.close() from the page itself closes nothing.
-                     if (!window->close_asked_) return;
-                     window->page_let_close_ = true;
-                     if (window->window_ != nullptr) gtk_window_close(GTK_WINDOW(window->window_));
+                     if (window->core_.close.page_lets_close() && window->window_ != nullptr) {
+                       gtk_window_close(GTK_WINDOW(window->window_));
+                     }
                    }),
                    this);
 }
 
 bool GtkWebWindow::ask_page_before_closing() {
-  if (close_without_asking_ || page_let_close_ || !opened_) return false;
-  close_asked_ = true;
-  close_answered_ = false;
-  const unsigned attempt = ++close_attempt_;
+  if (core_.close.close_requested(core_.opening.opened()) == CloseHandshake::Step::close)
+    return false;
+  const unsigned attempt = core_.close.attempt();
   webkit_web_view_try_close(view_);
   struct Wait {
     std::weak_ptr<GtkWebWindow> window;
@@ -63,11 +61,7 @@ bool GtkWebWindow::ask_page_before_closing() {
       +[](gpointer data) -> gboolean {
         const auto* wait = static_cast<Wait*>(data);
         auto window = wait->window.lock();
-        // Not when the page asked its question for this close (the user decides), nor for an
-        // earlier close the user already answered.
-        if (window && window->alive() && window->close_attempt_ == wait->attempt &&
-            !window->close_answered_) {
-          window->close_without_asking_ = true;
+        if (window && window->alive() && window->core_.close.answer_overdue(wait->attempt)) {
           gtk_window_close(GTK_WINDOW(window->window_));
         }
         return G_SOURCE_REMOVE;
@@ -85,7 +79,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
   GtkWidget* dialog = gtk_message_dialog_new(
       GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       leaving ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", heading.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), title_.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), core_.title.c_str());
   const char* text = leaving ? "Changes you made may not be saved." : message;
   if (text != nullptr && *text != '\0') {
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text);
@@ -110,7 +104,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
       break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      close_answered_ = true;
+      core_.close.page_asks_user();
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Stay", GTK_RESPONSE_CANCEL);
       gtk_dialog_add_button(GTK_DIALOG(dialog), "_Leave", GTK_RESPONSE_OK);
       break;
@@ -130,8 +124,7 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
                                                    gtk_entry_get_text(GTK_ENTRY(o->entry)));
             break;
           case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-            // Staying: the page's own window.close() must not finish this close later.
-            if (auto window = o->window.lock(); window && !ok) window->close_asked_ = false;
+            if (auto window = o->window.lock()) window->core_.close.user_answered(ok);
             [[fallthrough]];
           case WEBKIT_SCRIPT_DIALOG_CONFIRM:
             webkit_script_dialog_confirm_set_confirmed(o->script, ok);

@@ -1,7 +1,7 @@
 #include "user_input.h"
 
-#include "user_activation.h"
 #include "posix/gobject_ptr.h"
+#include "user_activation.h"
 
 namespace shell::gtk {
 

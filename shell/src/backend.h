@@ -11,15 +11,15 @@
 
 namespace shell {
 
-class AppState;
+class BackendHost;
 
 class Backend {
  public:
   virtual ~Backend() = default;
   // Opens the display and prepares the web engine; an error when there is no display.
-  virtual Result<void> open_display(AppState& state, int& argc, char**& argv) = 0;
+  virtual Result<void> open_display(BackendHost& host, int& argc, char**& argv) = 0;
   // A window with its web view, not shown and not loading yet.
-  virtual Result<std::shared_ptr<WindowImpl>> create_window(AppState& state,
+  virtual Result<std::shared_ptr<WindowImpl>> create_window(BackendHost& host,
                                                             const WindowOptions& options) = 0;
   // Runs the event loop until quit().
   virtual void run() = 0;

@@ -11,6 +11,15 @@ PermissionVerdict decide_permission(PagePermission permission, bool own_origin,
   return *remembered ? PermissionVerdict::allow : PermissionVerdict::deny;
 }
 
+PagePermission permission_of_query_name(std::string_view name) {
+  if (name == "notifications") return PagePermission::notifications;
+  if (name == "geolocation") return PagePermission::geolocation;
+  if (name == "camera") return PagePermission::camera;
+  if (name == "microphone") return PagePermission::microphone;
+  if (name == "clipboard-read") return PagePermission::clipboard_read;
+  return PagePermission::other;
+}
+
 RememberedAnswers parse_permissions_file(std::string_view text) {
   RememberedAnswers out;
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

@@ -27,6 +27,9 @@ enum class PermissionVerdict { allow, deny, ask };
 PermissionVerdict decide_permission(PagePermission permission, bool own_origin,
                                     std::optional<bool> remembered);
 
+// The permission a page's query names (the Permissions API's "notifications", "camera", ...).
+PagePermission permission_of_query_name(std::string_view name);
+
 // The user's answers per origin ("https://host[:port]"): true allowed, false refused.
 // File form: {"https://app.example.com": {"notifications": "allow"}}.
 using RememberedAnswers = std::map<std::string, bool, std::less<>>;

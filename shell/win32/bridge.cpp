@@ -5,8 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../src/app_state.h"
-#include "../src/command_table.h"
+#include "../src/bridge_page.h"
 #include "../src/page_origin.h"
 #include "bridge_scripts.h"
 #include "webview2_window.h"
@@ -23,10 +22,8 @@ std::string origin_of_text(const std::string& uri) {
 }  // namespace
 
 void WebView2Window::install_bridge() {
-  std::string page = kPageScriptHead;
-  if (state_.config.with_global_api) page += kPageScriptGlobalApi;
-  page += kPageScriptTail;
-  (void)add_document_script(page);
+  (void)add_document_script(bridge_page_script({.guard = kPageGuard, .wiring = kPageTransport},
+                                               host_.app_config().with_global_api));
   EventRegistrationToken token{};
   view_->add_WebMessageReceived(
       make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
@@ -51,32 +48,11 @@ HRESULT WebView2Window::on_web_message(ICoreWebView2WebMessageReceivedEventArgs*
     return S_OK;  // nothing to answer to
   }
   nlohmann::json reply{{"id", message["id"]}};
-  auto answer = [this, &reply] {
-    if (view_) (void)view_->PostWebMessageAsJson(to_utf16(reply.dump()).c_str());
-  };
-  if (!message.contains("cmd") || !message["cmd"].is_string()) {
-    reply["ok"] = false;
-    reply["error"] = "malformed bridge request";
-    answer();
-    return S_OK;
-  }
-  const std::string command = message["cmd"].get<std::string>();
-  const nlohmann::json command_args =
-      message.contains("args") ? message["args"] : nlohmann::json(nullptr);
-
-  // The sender is the top-level document; it must be the page the view has committed (a
-  // document that is already being replaced names another origin and is refused).
-  const std::string origin = origin_of_text(source);
+  // The sender is the top-level document, as the engine names it.
   const Result<std::string> committed = current_url();
-  if (!committed || origin == "null" || origin_of_text(committed.value()) != origin) {
-    reply["ok"] = false;
-    reply["error"] = not_allowed_message(command);
-    answer();
-    return S_OK;
-  }
-
   auto self = shared_from_this();  // a command may close this window
-  Result<nlohmann::json> result = state_.bridge_call(self, origin, command, command_args);
+  Result<nlohmann::json> result = answer_bridge_request(
+      host_, self, message, origin_of_text(source), committed ? committed.value() : "");
   if (result) {
     reply["ok"] = true;
     reply["value"] = result.value();
@@ -84,7 +60,7 @@ HRESULT WebView2Window::on_web_message(ICoreWebView2WebMessageReceivedEventArgs*
     reply["ok"] = false;
     reply["error"] = result.error().message;
   }
-  answer();
+  if (view_) (void)view_->PostWebMessageAsJson(to_utf16(reply.dump()).c_str());
   return S_OK;
 }
 

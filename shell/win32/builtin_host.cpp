@@ -4,7 +4,7 @@
 
 #include <shlwapi.h>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/builtin_content.h"
 #include "shell/fixed_names.h"
 #include "webview2_window.h"
@@ -56,7 +56,7 @@ void WebView2Window::serve_builtin_content(ICoreWebView2Environment* environment
             const auto path = builtin_host_path(to_utf8(take_co_string(raw)));
             if (!path) return S_OK;  // not ours: the engine goes on as usual
 
-            const BuiltinAsset* asset = find_builtin(state_.config.builtin_content, *path);
+            const BuiltinAsset* asset = find_builtin(host_.app_config().builtin_content, *path);
             Result<std::vector<std::uint8_t>> bytes =
                 asset != nullptr ? brotli_decompress(asset->brotli)
                                  : Result<std::vector<std::uint8_t>>(Error{"not found"});

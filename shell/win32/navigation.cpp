@@ -5,13 +5,13 @@
 // - iframe navigations: nobody (they raise FrameNavigationStarting, which we do not subscribe to);
 // - new-window requests (target=_blank, window.open, Ctrl/Shift/middle click): never a second
 //   engine window; http, https, mailto and tel go to the user's default handler;
-// - permission requests: refused (the program grants none);
+// - permission requests: as PermissionAnswers decides (no prompt here yet: a question is refused);
 // - a render process that died or hung: reloaded, at most once a minute, else the stopped-page
 //   panel with a reload button (stopped_page_panel.h); the browser process that died:
 //   a new environment and controller in the same window, showing the last document again;
 // - a brand page that cannot be reached: the start page's offline notice (offline_page.cpp).
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/external_open_target.h"
 #include "open_external.h"
 #include "user_activation.h"
@@ -34,6 +34,23 @@ void note_if_user_initiated(Args* args) {
 }
 
 std::string uri_of(LPWSTR uri) { return to_utf8(take_co_string(uri)); }
+
+PagePermission permission_of(COREWEBVIEW2_PERMISSION_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS:
+      return PagePermission::notifications;
+    case COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION:
+      return PagePermission::geolocation;
+    case COREWEBVIEW2_PERMISSION_KIND_CAMERA:
+      return PagePermission::camera;
+    case COREWEBVIEW2_PERMISSION_KIND_MICROPHONE:
+      return PagePermission::microphone;
+    case COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ:
+      return PagePermission::clipboard_read;
+    default:
+      return PagePermission::other;  // sensors, and what later engines add
+  }
+}
 
 }  // namespace
 
@@ -73,11 +90,23 @@ void WebView2Window::connect_navigation_events() {
   view_->add_PermissionRequested(
       make_handler<ICoreWebView2PermissionRequestedEventHandler>(
           IID_ICoreWebView2PermissionRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) -> HRESULT {
-            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+          [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return on_permission_requested(args);
           })
           .get(),
       &token);
+}
+
+HRESULT WebView2Window::on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args) {
+  COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+  (void)args->get_PermissionKind(&kind);
+  // The main frame's page decides, as on every backend.
+  const Result<std::string> page = current_url();
+  const PermissionVerdict verdict =
+      core_.permissions.verdict(permission_of(kind), page ? page.value() : std::string());
+  // This backend has no prompt yet: a question is refused this time, and asked again next time.
+  return args->put_State(verdict == PermissionVerdict::allow ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                                             : COREWEBVIEW2_PERMISSION_STATE_DENY);
 }
 
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
@@ -88,10 +117,10 @@ HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEv
   (void)args->get_IsRedirected(&redirect);
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {
-    gate_.load_started();
+    core_.gate.load_started();
     note_if_user_initiated(args);
   }
-  if (!gate_.check(uri)) return args->put_Cancel(TRUE);
+  if (!core_.gate.check(uri)) return args->put_Cancel(TRUE);
   (void)args->get_NavigationId(&navigation_id_);
   navigation_uri_ = uri;
   return S_OK;
@@ -103,12 +132,11 @@ HRESULT WebView2Window::on_navigation_completed(ICoreWebView2NavigationCompleted
   // A cancelled navigation (a refusal) completes with OPERATION_CANCELED: not a page error, and
   // the view stays on its document. A new document ends the listeners of the previous one.
   if (success) {
-    end_page_listeners();
-    if (Result<std::string> shown = current_url(); shown && !shown.value().empty()) {
-      last_document_ = shown.value();
-    }
+    core_.events.end_page_listeners();
+    if (Result<std::string> shown = current_url(); shown)
+      core_.faults.document_shown(shown.value());
   }
-  gate_.load_ended();
+  core_.gate.load_ended();
   UINT64 id = 0;
   COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
   if (!success && SUCCEEDED(args->get_NavigationId(&id)) && id == navigation_id_ &&
@@ -137,7 +165,7 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
     if (!restarting_) {
       restarting_ = true;
       std::weak_ptr<WebView2Window> weak = weak_from_this();
-      state_.post([weak] {
+      host_.post([weak] {
         if (auto self = weak.lock(); self && self->alive()) self->restart_engine();
       });
     }
@@ -148,7 +176,9 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
     return S_OK;
   }
   // Reloaded while that is rare; a page that keeps failing waits for the user.
-  if (crash_recovery_.on_crash(CrashRecovery::Clock::now()) == AfterCrash::reload) {
+  Result<std::string> shown = current_url();
+  if (core_.faults.content_process_ended(PageFaults::Clock::now(), shown ? shown.value() : "") ==
+      AfterCrash::reload) {
     if (view_) view_->Reload();
   } else {
     show_stopped_panel();
@@ -157,16 +187,15 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
 }
 
 void WebView2Window::show_stopped_panel() {
-  Result<std::string> shown = current_url();
-  stopped_uri_ = shown && !shown.value().empty() ? shown.value() : last_document_;
   if (!stopped_panel_) {
-    stopped_panel_ = std::make_unique<StoppedPagePanel>(hwnd_, state_.config.product_name, [this] {
-      hide_stopped_panel();
-      // A fresh load of the page that stopped, as the program's own navigation.
-      if (auto url = parse_url(stopped_uri_); !url || !navigate(*url)) {
-        if (view_) view_->Reload();
-      }
-    });
+    stopped_panel_ =
+        std::make_unique<StoppedPagePanel>(hwnd_, host_.app_config().product_name, [this] {
+          hide_stopped_panel();
+          // A fresh load of the page that stopped, as the program's own navigation.
+          if (auto url = core_.faults.page_to_reload(); !url || !navigate(*url)) {
+            if (view_) view_->Reload();
+          }
+        });
   }
   // The last frame stays in the web view; hidden, nothing stale looks live.
   if (controller_) controller_->put_IsVisible(FALSE);
@@ -174,7 +203,7 @@ void WebView2Window::show_stopped_panel() {
 }
 
 void WebView2Window::hide_stopped_panel() {
-  if (!stopped_panel_ || !stopped_panel_->shown()) return;
+  if (!core_.faults.page_runs_again() || !stopped_panel_) return;
   stopped_panel_->hide();
   if (controller_) controller_->put_IsVisible(TRUE);
 }
@@ -188,10 +217,10 @@ void WebView2Window::restart_engine() {
   if (environment == nullptr) return;  // the window stays, empty
   environment_ = ComPtr(environment);
   if (!create_controller(environment)) return;
-  end_page_listeners();
+  core_.events.end_page_listeners();
   // The new web view runs the page again: the panel of the old one goes.
-  if (stopped_panel_) stopped_panel_->hide();
-  if (auto url = parse_url(last_document_)) (void)navigate(*url);
+  if (core_.faults.page_runs_again() && stopped_panel_) stopped_panel_->hide();
+  if (auto url = parse_url(core_.faults.last_document())) (void)navigate(*url);
 }
 
 }  // namespace shell::win32

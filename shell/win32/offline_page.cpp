@@ -1,7 +1,7 @@
 // A main-frame navigation to an http(s) page that fails for want of a network shows the page the
 // window's offline hook names (the start page's offline notice, with a retry of that URL)
 // instead of the engine's bare error page.
-#include "../src/app_state.h"
+#include "../src/navigate_later.h"
 #include "../src/offline_page_target.h"
 #include "builtin_host.h"
 #include "web_error_status.h"
@@ -15,12 +15,10 @@ bool WebView2Window::show_offline_page(const std::string& failed_url,
   // The built-in content is served in the process; its host is never the network's failure,
   // and the notice itself is there.
   if (builtin_host_path(failed_url)) return false;
-  std::optional<Url> target = offline_page_target(offline_page_, failed_url);
+  std::optional<Url> target = offline_page_target(core_.offline_page, failed_url);
   if (!target) return false;
   // Not from inside the engine's completion event: on the main loop once it has returned.
-  state_.post([weak = weak_from_this(), url = std::move(*target)] {
-    if (auto self = weak.lock(); self && self->alive()) (void)self->navigate(url);
-  });
+  navigate_later(host_, weak_from_this(), std::move(*target));
   return true;
 }
 

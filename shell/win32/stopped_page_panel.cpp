@@ -1,6 +1,7 @@
 #include "stopped_page_panel.h"
 
 #include "win32/utf16.h"
+#include "window_proc.h"
 
 namespace shell::win32 {
 namespace {
@@ -41,8 +42,7 @@ StoppedPagePanel::StoppedPagePanel(HWND parent, const std::string& product,
   panel_ = ::CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, parent_,
                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (panel_ == nullptr) return;
-  ::SetWindowLongPtrW(panel_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(panel_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  attach_window_proc(panel_, this);
   button_ = ::CreateWindowExW(0, L"BUTTON", L"Reload",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                               panel_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonId)),
@@ -53,7 +53,7 @@ StoppedPagePanel::StoppedPagePanel(HWND parent, const std::string& product,
 StoppedPagePanel::~StoppedPagePanel() {
   // Gone already when the parent was destroyed first.
   if (panel_ != nullptr && ::IsWindow(panel_)) {
-    ::SetWindowLongPtrW(panel_, GWLP_USERDATA, 0);
+    detach_window_proc(panel_);
     ::DestroyWindow(panel_);
   }
   for (HGDIOBJ o : {static_cast<HGDIOBJ>(headline_font_), static_cast<HGDIOBJ>(text_font_),
@@ -122,12 +122,6 @@ void StoppedPagePanel::paint() {
   ::DrawTextW(dc, detail_.c_str(), -1, &detail, DT_CENTER | DT_WORDBREAK);
   ::SelectObject(dc, old);
   ::EndPaint(panel_, &ps);
-}
-
-LRESULT CALLBACK StoppedPagePanel::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<StoppedPagePanel*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
 }
 
 LRESULT StoppedPagePanel::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -24,10 +24,10 @@ class StoppedPagePanel {
   bool shown() const;
   // Follows the parent's client area.
   void fit();
+  // The panel's messages (window_proc.h).
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
-  static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   void paint();
   void make_fonts();
 

@@ -5,7 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/main_context.h"
 #include "../src/win32/main_queue.h"
 #include "user_dirs.h"
@@ -16,16 +16,16 @@
 
 namespace shell::win32 {
 
-Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
+Result<void> WebView2Backend::open_display(BackendHost& host, int&, char**&) {
   // Before the first window; the manifest carries no DPI awareness.
   ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   com_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   if (!start_main_queue()) return Error{"cannot create the main thread's message window"};
-  state_ = &state;
+  host_ = &host;
 
   // Site data under the local application-data folder, in the application's own folder.
   const std::string& id =
-      state.config.identifier.empty() ? std::string("shell") : state.config.identifier;
+      host.app_config().identifier.empty() ? std::string("shell") : host.app_config().identifier;
   auto local = known_folder_path(FOLDERID_LocalAppData);
   if (!local) return Error{"cannot find the local application-data folder"};
   data_folder_ = *local + L"\\" + to_utf16(id) + L"\\EBWebView";
@@ -34,8 +34,8 @@ Result<void> WebView2Backend::open_display(AppState& state, int&, char**&) {
   environment_ = create_environment(data_folder_, error);
   if (!environment_) {
     if (error.runtime_missing) {
-      show_runtime_missing_message(state.config.product_name.empty() ? id
-                                                                     : state.config.product_name);
+      show_runtime_missing_message(
+          host.app_config().product_name.empty() ? id : host.app_config().product_name);
     }
     return Error{error.message};
   }
@@ -48,10 +48,10 @@ ICoreWebView2Environment* WebView2Backend::restart_environment() {
   return environment_.get();
 }
 
-Result<std::shared_ptr<WindowImpl>> WebView2Backend::create_window(AppState& state,
+Result<std::shared_ptr<WindowImpl>> WebView2Backend::create_window(BackendHost& host,
                                                                    const WindowOptions& options) {
   if (!environment_) return Error{"the display is not open"};
-  return WebView2Window::create(state, *this, options);
+  return WebView2Window::create(host, *this, options);
 }
 
 void WebView2Backend::run() {

@@ -11,8 +11,8 @@ namespace shell::win32 {
 
 class WebView2Backend final : public Backend {
  public:
-  Result<void> open_display(AppState& state, int& argc, char**& argv) override;
-  Result<std::shared_ptr<WindowImpl>> create_window(AppState& state,
+  Result<void> open_display(BackendHost& host, int& argc, char**& argv) override;
+  Result<std::shared_ptr<WindowImpl>> create_window(BackendHost& host,
                                                     const WindowOptions& options) override;
   void run() override;
   void quit() override;
@@ -27,7 +27,7 @@ class WebView2Backend final : public Backend {
  private:
   ComPtr<ICoreWebView2Environment> environment_;
   std::wstring data_folder_;
-  AppState* state_ = nullptr;
+  BackendHost* host_ = nullptr;
   bool quit_requested_ = false;
   bool com_ = false;
 };

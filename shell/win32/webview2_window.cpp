@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
-#include "../src/app_state.h"
+#include "../src/backend_host.h"
 #include "../src/minimum_size.h"
 #include "builtin_host.h"
 #include "desktop_identity.h"
@@ -11,6 +12,7 @@
 #include "webview2_backend.h"
 #include "win32/system_error.h"
 #include "win32/utf16.h"
+#include "window_proc.h"
 
 namespace shell::win32 {
 namespace {
@@ -45,34 +47,35 @@ SIZE frame_extra(DWORD style, UINT dpi) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// A placement's normal bounds are in workspace coordinates, which leave out a taskbar at the top
+// or left of the monitor: what to add to them for screen coordinates.
+POINT workspace_origin(const RECT& normal) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoW(::MonitorFromRect(&normal, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return POINT{0, 0};
+  }
+  return POINT{monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top};
+}
+
 }  // namespace
 
-Result<std::shared_ptr<WindowImpl>> WebView2Window::create(AppState& state,
+Result<std::shared_ptr<WindowImpl>> WebView2Window::create(BackendHost& host,
                                                            WebView2Backend& backend,
                                                            const WindowOptions& options) {
-  auto window = std::make_shared<WebView2Window>(state, options);
+  auto window = std::make_shared<WebView2Window>(host, options);
   if (Result<void> built = window->build(backend, options); !built) return built.error();
   return std::shared_ptr<WindowImpl>(window);
 }
 
-WebView2Window::WebView2Window(AppState& state, const WindowOptions& options)
-    : state_(state),
-      label_(options.label),
-      title_(options.title),
-      gate_(options.navigation_hook),
-      offline_page_(options.offline_page),
-      min_size_(options.min_inner_size),
-      normal_position_(options.position.value_or(LogicalPosition{})),
-      normal_size_(options.inner_size),
-      want_visible_(options.visible),
-      focus_on_open_(options.focused),
-      maximize_on_open_(options.maximized) {}
+WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
+    : host_(host), core_(host, options), maximize_on_open_(options.maximized) {}
 
 WebView2Window::~WebView2Window() {
-  end_page_listeners();
   if (controller_) controller_->Close();
   if (hwnd_ != nullptr) {
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    detach_window_proc(hwnd_);
     ::DestroyWindow(hwnd_);
   }
   if (icon_ != nullptr) ::DestroyIcon(icon_);
@@ -83,7 +86,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   DWORD style = kStyle;
   if (!options.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
   if (!options.decorations) style &= ~(WS_CAPTION | WS_THICKFRAME);
-  const std::wstring title = to_utf16(title_);
+  const std::wstring title = to_utf16(core_.title);
   // Created at the system's place and default size, then sized for the monitor it is on.
   hwnd_ = ::CreateWindowExW(kExStyle, kWindowClass, title.c_str(), style, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -91,14 +94,13 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   if (hwnd_ == nullptr) {
     return Error{"the window could not be created: " + system_error_text(::GetLastError())};
   }
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&window_proc));
+  attach_window_proc(hwnd_, this);
   if (options.position) {
     (void)set_position(*options.position);
   }
   (void)set_inner_size(options.inner_size);
 
-  const RgbaImage& image = options.icon ? *options.icon : state_.config.default_window_icon;
+  const RgbaImage& image = options.icon ? *options.icon : host_.app_config().default_window_icon;
   icon_ = icon_of(image);
   if (icon_ != nullptr) {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -167,16 +169,10 @@ void WebView2Window::fit_controller() {
   controller_->put_Bounds(client);
 }
 
-LRESULT CALLBACK WebView2Window::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<WebView2Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wp, lp);
-  return self->handle(msg, wp, lp);
-}
-
 LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETMINMAXINFO: {
-      if (min_size_) {
+      if (core_.min_size) {
         // The minimum is for the client area, in logical pixels of this monitor.
         const UINT dpi = ::GetDpiForWindow(hwnd_);
         const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE));
@@ -185,7 +181,7 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
         // Lowered to what fits the monitor's work area: 1000 x 640 at 200 % is larger than a
         // 1920 x 1080 screen, and a minimum past the screen pushes even the maximized window
         // beyond it.
-        LogicalSize minimum = *min_size_;
+        LogicalSize minimum = *core_.min_size;
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         const bool known =
@@ -212,16 +208,12 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fit_controller();
       if (stopped_panel_) stopped_panel_->fit();
-      if (wp == SIZE_RESTORED) remember_normal_bounds();
-      emit(WindowEventKind::resized);
-      emit(WindowEventKind::state_changed);
+      core_.events.emit(WindowEventKind::resized);
+      core_.events.emit(WindowEventKind::state_changed);
       return 0;
     case WM_MOVE:
-      if (!::IsZoomed(hwnd_) && !::IsIconic(hwnd_) && !before_fullscreen_) {
-        remember_normal_bounds();
-      }
       if (controller_) controller_->NotifyParentWindowPositionChanged();
-      emit(WindowEventKind::moved);
+      core_.events.emit(WindowEventKind::moved);
       return 0;
     case WM_DPICHANGED: {
       // The system's suggestion keeps the window's logical size on the new monitor.
@@ -238,10 +230,10 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;  // nothing to ask the user: the state is written at the end
     case WM_ENDSESSION:
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
-      if (wp != FALSE) end_session(state_);
+      if (wp != FALSE) end_session(host_);
       return 0;
     case WM_CLOSE:
-      emit(WindowEventKind::close_requested);
+      core_.events.emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -252,59 +244,44 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-void WebView2Window::remember_normal_bounds() {
-  if (hwnd_ == nullptr || ::IsZoomed(hwnd_) || ::IsIconic(hwnd_) || before_fullscreen_) return;
-  RECT frame{}, client{};
-  ::GetWindowRect(hwnd_, &frame);
-  ::GetClientRect(hwnd_, &client);
-  const double s = scale();
-  normal_position_ = LogicalPosition{frame.left / s, frame.top / s};
-  normal_size_ = LogicalSize{client.right / s, client.bottom / s};
-}
-
-void WebView2Window::emit(WindowEventKind kind) {
-  // A handler may add handlers; iterate over a copy.
-  auto handlers = handlers_;
-  for (auto& h : handlers) h(WindowEvent{kind});
+std::pair<LogicalPosition, LogicalSize> WebView2Window::normal_bounds() const {
+  // The system's own account, kept across maximize and minimize; full screen is ours, and its
+  // account is the placement taken before it.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  if (before_fullscreen_) {
+    std::tie(style, placement) = *before_fullscreen_;
+  } else {
+    ::GetWindowPlacement(hwnd_, &placement);
+  }
+  RECT r = placement.rcNormalPosition;
+  const POINT origin = workspace_origin(r);
+  ::OffsetRect(&r, origin.x, origin.y);
+  const UINT dpi = ::GetDpiForWindow(hwnd_);
+  const double s = dpi == 0 ? 1.0 : dpi / 96.0;
+  const SIZE extra = frame_extra(static_cast<DWORD>(style), dpi == 0 ? 96 : dpi);
+  return {LogicalPosition{r.left / s, r.top / s},
+          LogicalSize{(r.right - r.left - extra.cx) / s, (r.bottom - r.top - extra.cy) / s}};
 }
 
 void WebView2Window::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
-  emit(WindowEventKind::destroyed);
-  end_page_listeners();
+  core_.events.window_destroyed();
   if (controller_) controller_->Close();
   controller_.reset();
   view_.reset();
   stopped_panel_.reset();
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  detach_window_proc(hwnd_);
   hwnd_ = nullptr;
-  handlers_.clear();
-  state_.window_destroyed(this);
-}
-
-void WebView2Window::end_page_listeners() {
-  for (ListenerId id : page_listeners_) state_.events.unlisten(id);
-  page_listeners_.clear();
-}
-
-void WebView2Window::add_page_listener(ListenerId id) { page_listeners_.push_back(id); }
-
-bool WebView2Window::take_page_listener(ListenerId id) {
-  auto it = std::find(page_listeners_.begin(), page_listeners_.end(), id);
-  if (it == page_listeners_.end()) return false;
-  page_listeners_.erase(it);
-  return true;
-}
-
-void WebView2Window::on_event(std::function<void(const WindowEvent&)> handler) {
-  if (handler) handlers_.push_back(std::move(handler));
+  host_.window_destroyed(this);
 }
 
 Result<void> WebView2Window::open(const Url& first_url) {
-  opened_ = true;
-  if (want_visible_) {
+  const WindowOpening::Start start = core_.opening.open();
+  if (start.show) {
     ::ShowWindow(hwnd_, maximize_on_open_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    if (focus_on_open_) ::SetForegroundWindow(hwnd_);
+    if (start.focus) ::SetForegroundWindow(hwnd_);
   } else if (maximize_on_open_) {
     // Hidden, but maximized when it is shown.
     WINDOWPLACEMENT placement{};
@@ -324,7 +301,7 @@ Result<void> WebView2Window::navigate(const Url& url) {
   if (!view_) return Error{"the window is gone"};
   // Built-in content is served at http://app.localhost/ here.
   Url target = to_builtin_host_url(url);
-  if (!gate_.begin_own_load(target))
+  if (!core_.gate.begin_own_load(target))
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::wstring href = to_utf16(target.get_href());
   HRESULT hr = view_->Navigate(href.c_str());
@@ -343,10 +320,7 @@ Result<void> WebView2Window::minimize() {
 }
 
 Result<void> WebView2Window::set_focus() {
-  if (!opened_ || !::IsWindowVisible(hwnd_)) {
-    focus_on_open_ = true;
-    return ok();
-  }
+  if (!core_.opening.focus(::IsWindowVisible(hwnd_) != FALSE)) return ok();
   // Allowed when the launch that handed over called AllowSetForegroundWindow for us; otherwise
   // the system flashes the taskbar button instead.
   ::SetForegroundWindow(hwnd_);
@@ -355,7 +329,7 @@ Result<void> WebView2Window::set_focus() {
 }
 
 Result<void> WebView2Window::maximize() {
-  if (!opened_) {
+  if (!core_.opening.opened()) {
     maximize_on_open_ = true;
     return ok();
   }
@@ -364,7 +338,7 @@ Result<void> WebView2Window::maximize() {
 }
 
 Result<void> WebView2Window::unmaximize() {
-  if (!opened_) {
+  if (!core_.opening.opened()) {
     maximize_on_open_ = false;
     return ok();
   }
@@ -373,14 +347,12 @@ Result<void> WebView2Window::unmaximize() {
 }
 
 Result<void> WebView2Window::show() {
-  want_visible_ = true;
-  if (opened_) ::ShowWindow(hwnd_, SW_SHOW);
+  if (core_.opening.show()) ::ShowWindow(hwnd_, SW_SHOW);
   return ok();
 }
 
 Result<void> WebView2Window::hide() {
-  want_visible_ = false;
-  if (opened_) ::ShowWindow(hwnd_, SW_HIDE);
+  if (core_.opening.hide()) ::ShowWindow(hwnd_, SW_HIDE);
   return ok();
 }
 
@@ -416,7 +388,7 @@ Result<void> WebView2Window::set_fullscreen(bool on) {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
   }
-  emit(WindowEventKind::state_changed);
+  core_.events.emit(WindowEventKind::state_changed);
   return ok();
 }
 
@@ -447,12 +419,10 @@ Result<void> WebView2Window::set_inner_size(LogicalSize size) {
     placement.rcNormalPosition.right = placement.rcNormalPosition.left + width;
     placement.rcNormalPosition.bottom = placement.rcNormalPosition.top + height;
     ::SetWindowPlacement(hwnd_, &placement);
-    normal_size_ = size;
   } else {
     // The system may give less than asked (never more than the screen): what it gave is the
     // normal size.
     ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    remember_normal_bounds();
   }
   return ok();
 }
@@ -466,19 +436,18 @@ Result<void> WebView2Window::set_position(LogicalPosition position) {
     ::GetWindowPlacement(hwnd_, &placement);
     RECT& r = placement.rcNormalPosition;
     const LONG w = r.right - r.left, h = r.bottom - r.top;
-    r = RECT{x, y, x + w, y + h};
+    const POINT origin = workspace_origin(r);
+    r = RECT{x - origin.x, y - origin.y, x - origin.x + w, y - origin.y + h};
     ::SetWindowPlacement(hwnd_, &placement);
-    normal_position_ = position;
   } else {
     ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    remember_normal_bounds();
   }
   return ok();
 }
 
 Result<void> WebView2Window::set_title(const std::string& title) {
-  title_ = title;
-  ::SetWindowTextW(hwnd_, to_utf16(title_).c_str());
+  core_.title = title;
+  ::SetWindowTextW(hwnd_, to_utf16(core_.title).c_str());
   return ok();
 }
 
@@ -490,12 +459,11 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   ::GetClientRect(hwnd_, &client);
   g.position = LogicalPosition{frame.left / s, frame.top / s};
   g.inner_size = LogicalSize{client.right / s, client.bottom / s};
-  g.normal_position = normal_position_;
-  g.normal_inner_size = normal_size_;
-  g.maximized = opened_ ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
+  std::tie(g.normal_position, g.normal_inner_size) = normal_bounds();
+  g.maximized = core_.opening.opened() ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();
-  g.visible = opened_ ? ::IsWindowVisible(hwnd_) != FALSE : want_visible_;
+  g.visible = core_.opening.visible(::IsWindowVisible(hwnd_) != FALSE);
   g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
   return g;
 }

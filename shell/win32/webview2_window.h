@@ -7,20 +7,18 @@
 
 #include <WebView2.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "../src/crash_recovery.h"
-#include "../src/main_frame_gate.h"
+#include "../src/window_core.h"
 #include "../src/window_impl.h"
 #include "com.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
-class AppState;
+class BackendHost;
 }
 
 namespace shell::win32 {
@@ -30,14 +28,14 @@ class WebView2Backend;
 class WebView2Window final : public WindowImpl,
                              public std::enable_shared_from_this<WebView2Window> {
  public:
-  static Result<std::shared_ptr<WindowImpl>> create(AppState& state, WebView2Backend& backend,
+  static Result<std::shared_ptr<WindowImpl>> create(BackendHost& host, WebView2Backend& backend,
                                                     const WindowOptions& options);
-  WebView2Window(AppState& state, const WindowOptions& options);
+  WebView2Window(BackendHost& host, const WindowOptions& options);
   ~WebView2Window() override;
   WebView2Window(const WebView2Window&) = delete;
   WebView2Window& operator=(const WebView2Window&) = delete;
 
-  const std::string& label() const override { return label_; }
+  const std::string& label() const override { return core_.label; }
   bool alive() const override { return hwnd_ != nullptr; }
 
   Result<void> navigate(const Url& url) override;
@@ -60,19 +58,22 @@ class WebView2Window final : public WindowImpl,
 
   Result<WindowGeometry> geometry() const override;
   Result<std::string> current_url() const override;
-  std::string title() const override { return title_; }
+  std::string title() const override { return core_.title; }
   std::vector<Rect> monitors() const override;
-  std::optional<LogicalSize> min_inner_size() const override { return min_size_; }
-  void on_event(std::function<void(const WindowEvent&)> handler) override;
+  std::optional<LogicalSize> min_inner_size() const override { return core_.min_size; }
+  void on_event(std::function<void(const WindowEvent&)> handler) override {
+    core_.events.on_event(std::move(handler));
+  }
 
   Result<void> open(const Url& first_url) override;
   void run_bridge_script(const std::string& script) override;
-  void add_page_listener(ListenerId id) override;
-  bool take_page_listener(ListenerId id) override;
+  // The window's messages (window_proc.h).
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+
+  void add_page_listener(ListenerId id) override { core_.events.add_page_listener(id); }
+  bool take_page_listener(ListenerId id) override { return core_.events.take_page_listener(id); }
 
  private:
-  static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
   Result<void> create_controller(ICoreWebView2Environment* environment);
   void restart_engine();
@@ -80,10 +81,9 @@ class WebView2Window final : public WindowImpl,
   Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;
-  void emit(WindowEventKind kind);
   void destroyed();
-  void end_page_listeners();
-  void remember_normal_bounds();
+  // The bounds outside maximized, minimized and full-screen states, logical pixels.
+  std::pair<LogicalPosition, LogicalSize> normal_bounds() const;
 
   // navigation.cpp
   void connect_navigation_events();
@@ -91,6 +91,7 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
 
   // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
   bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
@@ -105,42 +106,26 @@ class WebView2Window final : public WindowImpl,
   // builtin_host.cpp
   void serve_builtin_content(ICoreWebView2Environment* environment);
 
-  AppState& state_;
+  BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
-  std::string label_;
-  std::string title_;
+  WindowCore core_;
   HWND hwnd_ = nullptr;
   HICON icon_ = nullptr;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   ComPtr<ICoreWebView2Environment> environment_;
-  MainFrameGate gate_;
-  OfflinePageHook offline_page_;
   // The main frame's navigation in progress (its id, and the URL it last asked for, after
   // redirects): the completion event names no URL.
   UINT64 navigation_id_ = 0;
   std::string navigation_uri_;
-  std::optional<LogicalSize> min_size_;
-  std::vector<std::function<void(const WindowEvent&)>> handlers_;
-  std::vector<ListenerId> page_listeners_;
   // Scripts for every document, added again to a web view made after an engine restart.
   std::vector<std::string> init_scripts_;
-  // The bounds outside maximized, minimized and full-screen states, logical pixels.
-  LogicalPosition normal_position_;
-  LogicalSize normal_size_;
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
-  bool opened_ = false;
-  bool want_visible_ = true;
-  bool focus_on_open_ = true;
   bool maximize_on_open_ = false;
-  // The last document the main frame showed, to show again after an engine restart.
-  std::string last_document_;
   bool restarting_ = false;
-  CrashRecovery crash_recovery_;
-  // Made the first time the page stops; the page it showed, for its reload button.
+  // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
-  std::string stopped_uri_;
 };
 
 }  // namespace shell::win32

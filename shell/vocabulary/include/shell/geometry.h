@@ -28,8 +28,10 @@ struct Rect {
 struct WindowGeometry {
   LogicalPosition position;
   LogicalSize inner_size;
-  // The bounds the window last had, or was given, when neither maximized nor full-screen (the
-  // system's own account where it keeps one, as Windows does).
+  // The bounds the window has when neither maximized, minimized nor full screen, as far as the
+  // backend knows them without reading its reports: the system's own account where it keeps one
+  // (Windows), else the ones the window was made with or last given. The window-state tracker
+  // derives the user's normal bounds from the reports; these count only before it has any.
   LogicalPosition normal_position;
   LogicalSize normal_inner_size;
   // False where the window system does not tell a window where it is (Wayland): both positions
