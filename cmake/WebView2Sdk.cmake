@@ -1,5 +1,5 @@
 # The Edge WebView2 SDK, a build input like ada: any unpacked copy of the NuGet package
-# Microsoft.Web.WebView2 1.0.1150.38 (its own layout), named by ORVANE_WEBVIEW2_SDK. Nothing of
+# Microsoft.Web.WebView2 1.0.3351.48 (its own layout), named by ORVANE_WEBVIEW2_SDK. Nothing of
 # it is committed. The files the build uses are checked against their SHA-256; a mismatch stops
 # the configuration. Without the folder the Windows client is not built (the Windows services
 # and their tests still are) and ORVANE_WEBVIEW2_SDK_FOUND is false.
@@ -7,7 +7,7 @@
 # Provides orvane::webview2_headers (WebView2.h, with the EventToken.h that MinGW lacks) and
 # ORVANE_WEBVIEW2_LOADER, the x64 WebView2Loader.dll that ships beside the executable.
 set(ORVANE_WEBVIEW2_SDK "" CACHE PATH
-    "Unpacked Microsoft.Web.WebView2 1.0.1150.38 package (the folder holding build/native)")
+    "Unpacked Microsoft.Web.WebView2 1.0.3351.48 package (the folder holding build/native)")
 set(ORVANE_WEBVIEW2_SDK_FOUND FALSE)
 if(ORVANE_WEBVIEW2_SDK STREQUAL "" OR NOT EXISTS "${ORVANE_WEBVIEW2_SDK}/build/native/include")
   message(WARNING "WebView2 SDK not found (ORVANE_WEBVIEW2_SDK=\"${ORVANE_WEBVIEW2_SDK}\"): the "
@@ -18,20 +18,20 @@ endif()
 
 set(_wv2_files
   "build/native/include/WebView2.h"
-  56f028e9035647b651032b743593fec7c3646afcc583a0c127f724e912d9138b
+  603ad125cf640a26ceaf018700c5764b8897923be46503effd4e153a1e9feeb0
   "build/native/x64/WebView2Loader.dll"
-  184574b9c36b044888644fc1f2b19176e0e76ccc3ddd2f0a5f0d618c88661f86)
+  2d64a312551930dc56612cf358fcfd23133c0596a88c3ec1c467c392ff00b493)
 while(_wv2_files)
   list(POP_FRONT _wv2_files _file _want)
   set(_path "${ORVANE_WEBVIEW2_SDK}/${_file}")
   if(NOT EXISTS "${_path}")
     message(FATAL_ERROR "WebView2 SDK: ${_path} is missing; ORVANE_WEBVIEW2_SDK must name an "
-                        "unpacked Microsoft.Web.WebView2 1.0.1150.38 package")
+                        "unpacked Microsoft.Web.WebView2 1.0.3351.48 package")
   endif()
   file(SHA256 "${_path}" _got)
   if(NOT _got STREQUAL _want)
     message(FATAL_ERROR "WebView2 SDK: SHA-256 mismatch for ${_path} (${_got}, expected "
-                        "${_want}); this is not the file of Microsoft.Web.WebView2 1.0.1150.38")
+                        "${_want}); this is not the file of Microsoft.Web.WebView2 1.0.3351.48")
   endif()
 endwhile()
 set(ORVANE_WEBVIEW2_LOADER "${ORVANE_WEBVIEW2_SDK}/build/native/x64/WebView2Loader.dll")

@@ -63,7 +63,8 @@ def parse_frames(buf):
 
 class Feed:
     """One run's feed at `rate` ticks per second. reports holds the page's counter reports as
-    (server monotonic time, dict), in arrival order; ready is set by the page's first message."""
+    (server monotonic time, dict), in arrival order, each with "sent": the ticks sent before it
+    arrived; ready is set by the page's first message."""
 
     def __init__(self, rate, seed=7):
         self.rate = rate
@@ -102,8 +103,11 @@ class Feed:
                         if opcode == 0x8:
                             return
                         if opcode == 0x1:
+                            report = json.loads(payload)
+                            # What the page was offered by then, beside what it says it applied.
+                            report["sent"] = self.sent_ticks
                             with self._lock:
-                                self.reports.append((time.monotonic(), json.loads(payload)))
+                                self.reports.append((time.monotonic(), report))
                             if due is None:
                                 # Ticks go on from where the page's history ends.
                                 price = float(json.loads(payload).get("close") or price)

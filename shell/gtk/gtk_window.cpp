@@ -11,8 +11,10 @@
 #include "authentication.h"
 #include "desktop_identity.h"
 #include "gtk_backend.h"
+#include "pointer_leave.h"
 #include "posix/gobject_ptr.h"
 #include "user_input.h"
+#include "visibility.h"
 
 namespace shell::gtk {
 namespace {
@@ -103,6 +105,8 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_show(overlay_);
   note_user_input_on(GTK_WIDGET(view_));
+  report_pointer_leaving(GTK_WIDGET(view_));
+  follow_window_visibility(window_, GTK_WIDGET(view_));
   refuse_foreign_challenges(view_);
   downloads_ = std::make_unique<Downloads>(w, view_, GTK_OVERLAY(overlay_));
   build_fault_handling();

@@ -1,5 +1,7 @@
 #include "stopped_page_panel.h"
 
+#include "colours.h"
+
 #include "win32/utf16.h"
 #include "window_proc.h"
 
@@ -9,7 +11,7 @@ namespace {
 constexpr wchar_t kPanelClass[] = L"OrvaneTraderStoppedPage";
 constexpr int kButtonId = 1;
 // The start page's colours, so the panel looks like the client's own.
-constexpr COLORREF kBackground = RGB(0x0B, 0x1B, 0x33);
+constexpr COLORREF kBackground = kStartPageBackground;
 constexpr COLORREF kText = RGB(0xF4, 0xF5, 0xF7);
 
 bool register_panel_class() {

@@ -5,9 +5,13 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdio>
+
 #include "../src/backend_host.h"
 #include "../src/main_context.h"
 #include "../src/win32/main_queue.h"
+#include "app_identity.h"
+#include "environment_options.h"
 #include "user_dirs.h"
 #include "webview2_loader.h"
 #include "webview2_window.h"
@@ -22,6 +26,10 @@ Result<void> WebView2Backend::open_display(BackendHost& host, int&, char**&) {
   com_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   if (!start_main_queue()) return Error{"cannot create the main thread's message window"};
   host_ = &host;
+  if (!set_app_user_model_id(host.app_config().identifier)) {
+    std::fprintf(stderr, "the AppUserModelID could not be set to \"%s\"\n",
+                 host.app_config().identifier.c_str());
+  }
 
   // Site data under the local application-data folder, in the application's own folder.
   const std::string& id =
@@ -30,8 +38,12 @@ Result<void> WebView2Backend::open_display(BackendHost& host, int&, char**&) {
   if (!local) return Error{"cannot find the local application-data folder"};
   data_folder_ = *local + L"\\" + to_utf16(id) + L"\\EBWebView";
 
+  // The engine's language (its dialogs, Accept-Language, navigator.language): the user's first
+  // display language. The same options every time: a new environment on the same folder with
+  // other options would fail while the old browser process runs.
+  options_ = make_environment_options(first_preferred_ui_language());
   EnvironmentError error;
-  environment_ = create_environment(data_folder_, error);
+  environment_ = create_environment(data_folder_, options_.get(), error);
   if (!environment_) {
     if (error.runtime_missing) {
       show_runtime_missing_message(
@@ -42,9 +54,11 @@ Result<void> WebView2Backend::open_display(BackendHost& host, int&, char**&) {
   return ok();
 }
 
-ICoreWebView2Environment* WebView2Backend::restart_environment() {
+ICoreWebView2Environment* WebView2Backend::restart_environment(ICoreWebView2Environment* ended) {
+  if (environment_ && environment_.get() != ended) return environment_.get();
   EnvironmentError error;
-  environment_ = create_environment(data_folder_, error);
+  environment_ = create_environment(data_folder_, options_.get(), error);
+  if (!environment_) std::fprintf(stderr, "%s\n", error.message.c_str());
   return environment_.get();
 }
 

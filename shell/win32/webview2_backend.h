@@ -21,11 +21,13 @@ class WebView2Backend final : public Backend {
   bool on_main_thread() const override;
 
   ICoreWebView2Environment* environment() const { return environment_.get(); }
-  // A new environment after the engine's browser process ended; nullptr when none can be made.
-  ICoreWebView2Environment* restart_environment();
+  // A new environment after the engine's browser process ended, unless another window made one
+  // already (the current one is not `ended`); nullptr when none can be made now.
+  ICoreWebView2Environment* restart_environment(ICoreWebView2Environment* ended);
 
  private:
   ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2EnvironmentOptions> options_;
   std::wstring data_folder_;
   BackendHost* host_ = nullptr;
   bool quit_requested_ = false;

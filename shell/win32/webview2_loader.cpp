@@ -33,6 +33,7 @@ bool means_runtime_missing(HRESULT hr) noexcept {
 }
 
 ComPtr<ICoreWebView2Environment> create_environment(const std::wstring& user_data_folder,
+                                                    ICoreWebView2EnvironmentOptions* options,
                                                     EnvironmentError& error) {
   // A full path, and the loader's own dependencies from its folder and System32 only: never
   // the current directory or PATH.
@@ -62,7 +63,7 @@ ComPtr<ICoreWebView2Environment> create_environment(const std::wstring& user_dat
         if (SUCCEEDED(hr) && created != nullptr) environment = ComPtr(created);
         return S_OK;
       });
-  HRESULT started = create(nullptr, user_data_folder.c_str(), nullptr, done.get());
+  HRESULT started = create(nullptr, user_data_folder.c_str(), options, done.get());
   if (SUCCEEDED(started)) {
     MSG msg;
     while (!answered && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -18,8 +18,10 @@ struct EnvironmentError {
 };
 
 // Loads the loader from the executable's folder only, and asks it for an environment whose user
-// data lives in `user_data_folder`, running the messages of the calling thread until it answers.
+// data lives in `user_data_folder`, with `options`, running the messages of the calling thread
+// until it answers.
 ComPtr<ICoreWebView2Environment> create_environment(const std::wstring& user_data_folder,
+                                                    ICoreWebView2EnvironmentOptions* options,
                                                     EnvironmentError& error);
 
 // Whether an HRESULT of environment creation says there is no runtime to use.

@@ -7,6 +7,7 @@
 #include "../src/backend_host.h"
 #include "../src/minimum_size.h"
 #include "builtin_host.h"
+#include "colours.h"
 #include "desktop_identity.h"
 #include "session_end.h"
 #include "webview2_backend.h"
@@ -31,7 +32,8 @@ bool register_window_class() {
     wc.lpfnWndProc = ::DefWindowProcW;  // replaced per window at WM_NCCREATE
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // The start page's colour until the web view paints: no white flash before a dark page.
+    wc.hbrBackground = ::CreateSolidBrush(kStartPageBackground);
     // The executable's icon group 32512 until the window's own is set.
     wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = kWindowClass;
@@ -95,6 +97,7 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
     return Error{"the window could not be created: " + system_error_text(::GetLastError())};
   }
   attach_window_proc(hwnd_, this);
+  apply_colour_scheme();  // the title bar, before the window is first shown
   if (options.position) {
     (void)set_position(*options.position);
   }
@@ -109,7 +112,9 @@ Result<void> WebView2Window::build(WebView2Backend& backend, const WindowOptions
   if (options.fullscreen) (void)set_fullscreen(true);
   backend_ = &backend;
   environment_ = ComPtr(backend.environment());
-  return create_controller(backend.environment());
+  Result<void> created = create_controller(backend.environment());
+  if (created) subscribe_browser_exit();
+  return created;
 }
 
 Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environment) {
@@ -123,7 +128,7 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
         if (SUCCEEDED(hr) && controller != nullptr) controller_ = ComPtr(controller);
         return S_OK;
       });
-  HRESULT started = environment->CreateCoreWebView2Controller(hwnd_, done.get());
+  HRESULT started = begin_controller(environment, done.get());
   if (FAILED(started)) result = started;
   // The window is handed out ready for open(): wait here for the engine's answer.
   MSG msg;
@@ -137,29 +142,53 @@ Result<void> WebView2Window::create_controller(ICoreWebView2Environment* environ
   if (FAILED(controller_->get_CoreWebView2(view_.put())) || !view_) {
     return Error{"the web view could not be created"};
   }
+  page_ran_ = false;
   configure_web_view();
   fit_controller();
   return ok();
 }
 
 void WebView2Window::configure_web_view() {
+  set_start_background();
+  apply_colour_scheme();
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
     // Pages reach the program only through the bridge's messages.
     settings->put_AreHostObjectsAllowed(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_AreDevToolsEnabled(developer_tools_enabled() ? TRUE : FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
   }
   serve_builtin_content(environment_.get());
   connect_navigation_events();
   install_bridge();
+  connect_downloads();
+  connect_authentication();
+  connect_permissions();
+  connect_keys(settings.get());
+  connect_context_menu();
+  connect_page_fullscreen();
   for (const std::string& script : init_scripts_) (void)add_document_script(script);
 }
 
 double WebView2Window::scale() const {
   const UINT dpi = hwnd_ != nullptr ? ::GetDpiForWindow(hwnd_) : 0;
   return dpi == 0 ? 1.0 : dpi / 96.0;
+}
+
+bool WebView2Window::web_view_should_show() const {
+  return hwnd_ != nullptr && !::IsIconic(hwnd_) && !(stopped_panel_ && stopped_panel_->shown());
+}
+
+void WebView2Window::show_web_view_as_due() {
+  // The IDL (IsVisible): "developers should set the `IsVisible` property of the WebView to
+  // `FALSE` when the app window is minimized and back to `TRUE` when the app window is restored"
+  // (WM_SIZE's SIZE_MINIMIZED and SIZE_RESTORED).
+  if (!controller_) return;
+  const BOOL want = web_view_should_show() ? TRUE : FALSE;
+  BOOL now = TRUE;
+  if (SUCCEEDED(controller_->get_IsVisible(&now)) && now == want) return;
+  controller_->put_IsVisible(want);
 }
 
 void WebView2Window::fit_controller() {
@@ -207,7 +236,9 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SIZE:
       fit_controller();
+      show_web_view_as_due();
       if (stopped_panel_) stopped_panel_->fit();
+      if (downloads_) downloads_->fit();
       core_.events.emit(WindowEventKind::resized);
       core_.events.emit(WindowEventKind::state_changed);
       return 0;
@@ -232,6 +263,12 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       // The session ends when this returns (wParam FALSE: another program refused, it goes on).
       if (wp != FALSE) end_session(host_);
       return 0;
+    case WM_SETTINGCHANGE:
+      if (is_colour_setting_change(lp)) apply_colour_scheme();
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
+    case WM_TIMER:
+      if (on_fault_timer(static_cast<UINT_PTR>(wp))) return 0;
+      return ::DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_CLOSE:
       core_.events.emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
@@ -303,9 +340,16 @@ Result<void> WebView2Window::navigate(const Url& url) {
   Url target = to_builtin_host_url(url);
   if (!core_.gate.begin_own_load(target))
     return Error{"navigation refused: " + std::string(url.get_href())};
-  const std::wstring href = to_utf16(target.get_href());
-  HRESULT hr = view_->Navigate(href.c_str());
-  if (FAILED(hr)) return Error{"cannot navigate: " + system_error_text(hr)};
+  const std::string href(target.get_href());
+  own_start_ = href;
+  HRESULT hr = view_->Navigate(to_utf16(href).c_str());
+  if (FAILED(hr)) {
+    own_start_.reset();
+    return Error{"cannot navigate: " + system_error_text(hr)};
+  }
+  // Watched once this web view has loaded a document: a new engine's first load may take long
+  // on a cold start, and reloading then would only start it over.
+  if (page_ran_) watch_navigation(href);
   return ok();
 }
 
@@ -366,6 +410,7 @@ void WebView2Window::close_now() {
 }
 
 Result<void> WebView2Window::set_fullscreen(bool on) {
+  if (!on) page_fullscreen_ = false;
   if (on == before_fullscreen_.has_value()) return ok();
   if (on) {
     WINDOWPLACEMENT placement{};
@@ -463,8 +508,13 @@ Result<WindowGeometry> WebView2Window::geometry() const {
   g.maximized = core_.opening.opened() ? ::IsZoomed(hwnd_) != FALSE : maximize_on_open_;
   g.minimized = ::IsIconic(hwnd_) != FALSE;
   g.fullscreen = before_fullscreen_.has_value();
+  g.fullscreen_by_page = g.fullscreen && page_fullscreen_;
+  if (g.fullscreen_by_page) g.maximized = maximized_before_page_fullscreen_;
   g.visible = core_.opening.visible(::IsWindowVisible(hwnd_) != FALSE);
-  g.decorated = (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  // Full screen takes the frame away for a while; the window's own style is the one before.
+  const LONG_PTR style =
+      before_fullscreen_ ? before_fullscreen_->first : ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  g.decorated = (style & WS_CAPTION) == WS_CAPTION;
   return g;
 }
 

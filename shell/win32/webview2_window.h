@@ -7,14 +7,19 @@
 
 #include <WebView2.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../src/key_actions.h"
 #include "../src/window_core.h"
 #include "../src/window_impl.h"
 #include "com.h"
+#include "download_provenance.h"
+#include "downloads.h"
 #include "stopped_page_panel.h"
 
 namespace shell {
@@ -76,8 +81,18 @@ class WebView2Window final : public WindowImpl,
  private:
   Result<void> build(WebView2Backend& backend, const WindowOptions& options);
   Result<void> create_controller(ICoreWebView2Environment* environment);
-  void restart_engine();
   void configure_web_view();
+  // Whether the web view should be visible now: not while the window is minimized (the engine
+  // then stops rendering it) nor under the stopped-page panel.
+  bool web_view_should_show() const;
+  void show_web_view_as_due();
+  // window_colours.cpp
+  // CreateCoreWebView2Controller, with the start page's background from the first frame where
+  // the runtime has controller options.
+  HRESULT begin_controller(ICoreWebView2Environment* environment,
+                           ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done);
+  void set_start_background();
+  void apply_colour_scheme();
   Result<void> add_document_script(const std::string& source);
   void fit_controller();
   double scale() const;
@@ -90,8 +105,22 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+
+  // process_faults.cpp
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
-  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
+  // The page stopped (its process ended or hangs): a reload while that is rare, else the panel.
+  void page_failed();
+  // The page's process took a navigation: it runs.
+  void page_responded();
+  void watch_navigation(const std::string& href);
+  void arm_navigation_watch();
+  void on_navigation_overdue();
+  void browser_process_exited();
+  void subscribe_browser_exit();
+  void begin_engine_restart();
+  void try_engine_restart();
+  // WM_TIMER of the fault handling; false for other timers.
+  bool on_fault_timer(UINT_PTR id);
 
   // offline_page.cpp: true when the notice is on its way in place of the engine's error page.
   bool show_offline_page(const std::string& failed_url, COREWEBVIEW2_WEB_ERROR_STATUS status);
@@ -105,6 +134,33 @@ class WebView2Window final : public WindowImpl,
 
   // builtin_host.cpp
   void serve_builtin_content(ICoreWebView2Environment* environment);
+
+  // downloads.cpp: only with ICoreWebView2_4. The main frame's navigations feed the provenance.
+  void connect_downloads();
+  void note_main_frame_navigation(std::uint64_t id, const std::string& uri, bool allowed,
+                                  bool user_initiated);
+  void on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+  // authentication.cpp: only with ICoreWebView2_10.
+  void connect_authentication();
+  HRESULT on_basic_authentication(ICoreWebView2BasicAuthenticationRequestedEventArgs* args);
+  // permissions.cpp
+  void connect_permissions();
+  void mirror_answers_into_profile();
+  HRESULT on_permission_requested(ICoreWebView2PermissionRequestedEventArgs* args);
+  void ask_for_notifications(const std::string& origin);
+  // keys.cpp
+  void connect_keys(ICoreWebView2Settings* settings);
+  HRESULT on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
+  void run_key_action(KeyAction action);
+  void apply_remembered_zoom();
+  // context_menu.cpp: only with ICoreWebView2_11.
+  static bool developer_tools_enabled();
+  void connect_context_menu();
+  HRESULT on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* args);
+  void edit_context_menu(ICoreWebView2ContextMenuItemCollection* items, const std::string& link);
+  ComPtr<ICoreWebView2ContextMenuItem> link_item(const std::string& link);
+  // page_fullscreen.cpp
+  void connect_page_fullscreen();
 
   BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
@@ -123,9 +179,33 @@ class WebView2Window final : public WindowImpl,
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
   bool maximize_on_open_ = false;
-  bool restarting_ = false;
+  // The next main-frame navigation to start is the program's own (the URL asked for; empty for
+  // a reload).
+  std::optional<std::string> own_start_;
+  // One hang, one outcome: set when a hang was acted on, until the page takes a navigation.
+  bool hang_handled_ = false;
+  bool engine_reports_hung_ = false;
+  // This web view has loaded a document (ContentLoading).
+  bool page_ran_ = false;
+  // The browser process ended: a new engine is due (after the folder's release, when the
+  // runtime reports it), tried a bounded number of times.
+  bool restart_pending_ = false;
+  bool waiting_for_release_ = false;
+  bool subscribed_to_exit_ = false;
+  std::size_t restart_attempt_ = 0;
   // Made the first time the page stops.
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
+  DownloadProvenance provenance_;
+  std::unique_ptr<Downloads> downloads_;
+  // The notification requests waiting for the prompt.
+  struct PendingPermission {
+    ComPtr<ICoreWebView2PermissionRequestedEventArgs> args;
+    ComPtr<ICoreWebView2Deferral> deferral;
+  };
+  std::vector<PendingPermission> pending_permissions_;
+  // The page's full screen, not the user's, and whether the window was maximized before it.
+  bool page_fullscreen_ = false;
+  bool maximized_before_page_fullscreen_ = false;
 };
 
 }  // namespace shell::win32

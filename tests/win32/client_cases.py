@@ -75,6 +75,10 @@ class Engine:
             "ORVANE_FAKE_WEBVIEW2_RECORD": windows_path(self.record),
             # The default handler of http, https, mailto and tel is print_args.exe.
             "ORVANE_ARGS_RECORD_DIR": windows_path(self.launches),
+            # Wine's notes on the system calls that it only acknowledges (the AppUserModelID).
+            "WINEDEBUG": "-all,fixme+shcore",
+            # "older": a runtime that has only the base interfaces.
+            "ORVANE_FAKE_WEBVIEW2_RUNTIME": opts.runtime,
         }
 
     def start(self, args=(), name=None):
@@ -153,6 +157,8 @@ def case_navigation(wine: Wine, opts):
     is not asked; a new window is never made and its URL opens outside; the bridge refuses; a
     permission request is denied; other built-in paths are 404. Under Xvfb, X11 shows the
     window's title and maximized state."""
+    # Opens maximized, as without a saved window (another case may have left one).
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     set_url_handlers(wine)
     checked = wine.work / "navigation.x11-checked"
     checked.unlink(missing_ok=True)
@@ -192,7 +198,7 @@ def case_navigation(wine: Wine, opts):
     e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "opened", 60,
                  "the window to open")
     win = display.wait_window(timeout=30, title=TITLE)
-    wait_for(lambda: win.maximized, 10, "the window to be maximized (X11 _NET_WM_STATE)")
+    wait_for(lambda: win.maximized, 30, "the window to be maximized (X11 _NET_WM_STATE)")
     print(f"X11: {win.title!r}, state {sorted(win.state())}")
     display.screenshot(str(wine.logs / "navigation.png"))
     checked.write_text("ok")
@@ -205,6 +211,11 @@ def case_navigation(wine: Wine, opts):
     env = e.events("create_environment")[0]
     expect(env["user_data_folder"].endswith(f"\\AppData\\Local\\{IDENTIFIER}\\EBWebView"),
            f"user data folder {env['user_data_folder']!r}")
+    # Set before the engine starts, so every window and notification carries it. Wine keeps no
+    # such ID (its call is a stub that answers S_OK): its own trace of the call shows the value.
+    err = (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+    expect(f'SetCurrentProcessExplicitAppUserModelID L"{IDENTIFIER}"' in err,
+           f"no AppUserModelID set in Wine's trace: {err[-800:]!r}")
     settings = {r["name"]: r["value"] for r in e.events("setting")}
     expect(settings.get("AreHostObjectsAllowed") is False, f"settings {settings!r}")
     expect(e.events("resource_filter")[0]["uri"] == "http://app.localhost/*", "resource filter")
@@ -229,7 +240,10 @@ def case_navigation(wine: Wine, opts):
     expect(REDIRECT_TO not in requested and OFF_BRAND not in requested,
            f"a refused URL was requested: {requested!r}")
     frame = e.events("frame_navigation_starting")[0]
-    expect(frame["asked"] == 0, "an iframe's navigation was asked")
+    # Left alone: with ICoreWebView2_4 the client watches it (a download it leads to is known by
+    # its URL), and never cancels it.
+    expect(not frame["cancelled"] and frame["asked"] == (1 if opts.runtime == "current" else 0),
+           f"an iframe's navigation: {frame!r}")
     new_windows = e.events("new_window_requested")
     expect(all(r["handled"] and not r["new_window"] for r in new_windows),
            f"new-window requests {new_windows!r}")
@@ -237,7 +251,7 @@ def case_navigation(wine: Wine, opts):
     for i in (7, 8):
         expect(replies.get(i) == {"id": i, "ok": False, "error": "command app:version not allowed"},
                f"bridge reply {replies.get(i)!r}")
-    expect(e.events("permission_requested")[0]["state"] == 2, "permission not denied")
+    expect(e.events("permission_requested")[0]["state"] == "deny", "permission not denied")
 
     opened = e.events("window")[0]
     expect(opened["title"] == TITLE and opened["maximized"] and opened["visible"] and
@@ -262,11 +276,16 @@ WIDE_LINK = "talvernfunded://section?q=日本"
 WIDE_TRANSLATED = "https://app.talvernfunded.com/section?q=%E6%97%A5%E6%9C%AC&desktop=1"
 
 
+BAR_LINK = "talvernfunded://section/item?pair=EUR|USD"
+BAR_TRANSLATED = "https://app.talvernfunded.com/section/item?pair=EUR|USD&desktop=1"
+
+
 def case_handover_and_close(wine: Wine, opts):
     """A second Wine process with a deep link hands it over and ends with 0; the first one's
-    engine navigates to the translated URL and the minimized window comes back to the front.
-    Closing the window writes the window-state file. A new first instance with a link (one with
-    non-ASCII characters) starts at its translated URL, in the saved state."""
+    engine navigates to the translated URL and the minimized window comes back to the front; a
+    link holding "|" arrives whole (the field form of the hand-over). Closing the window writes
+    the window-state file. A new first instance with a link (one with non-ASCII characters)
+    starts at its translated URL, in the saved state."""
     state_file = roaming(wine) / ".window-state.json"
     state_file.unlink(missing_ok=True)
     steps = [
@@ -279,6 +298,9 @@ def case_handover_and_close(wine: Wine, opts):
         {"do": "wait_navigations", "count": 2},
         {"do": "sleep", "ms": 500},
         {"do": "report", "name": "after_link"},
+        {"do": "mark", "name": "after_link"},
+        {"do": "wait_navigations", "count": 3},
+        {"do": "sleep", "ms": 300},
         {"do": "close"},
     ]
     display = shared_display(wine)
@@ -292,12 +314,15 @@ def case_handover_and_close(wine: Wine, opts):
     second = e.start([LINK], name="second")
     rc2 = wine.wait(second, 30)
     handed = time.monotonic() - started
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "after_link", 30,
+                 "the window to come back")
+    rc3 = wine.wait(e.start([BAR_LINK], name="third"), 30)
     rc1 = wine.wait(first, 60)
-    print(f"second launch: exit {rc2} after {handed:.2f} s; first: exit {rc1}")
-    expect(rc2 == 0, f"the second launch exited {rc2}")
+    print(f"second launch: exit {rc2} after {handed:.2f} s; third: exit {rc3}; first: exit {rc1}")
+    expect(rc2 == 0 and rc3 == 0, f"the later launches exited {rc2}, {rc3}")
     expect(rc1 == 0, f"the first instance exited {rc1}")
     navigates = [n["uri"] for n in e.events("navigate")]
-    expect(navigates == [START, TRANSLATED], f"navigations {navigates!r}")
+    expect(navigates == [START, TRANSLATED, BAR_TRANSLATED], f"navigations {navigates!r}")
     reports = {r["name"]: r for r in e.events("window")}
     expect(reports["minimized"]["minimized"], f"not minimized: {reports['minimized']!r}")
     after = reports["after_link"]
@@ -324,6 +349,186 @@ def case_handover_and_close(wine: Wine, opts):
     expect(navigates == [WIDE_TRANSLATED], f"a launch with the link navigated to {navigates!r}")
     started = again.events("window")[0]
     expect(started["maximized"] and started["visible"], f"not restored maximized: {started!r}")
+
+
+def case_launch_budget(wine: Wine, opts):
+    """The engine counts navigations made through its API as user-initiated; the client's own
+    (a deep link handed over) are no gesture of the user's: a page that spent its launches
+    without one gets none more right after a deep link, and a real click still gets its one."""
+    set_url_handlers(wine)
+    after_link = "https://example.org/right-after-the-link"
+    clicked = "https://example.org/clicked"
+    steps = [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 1700},
+        *({"do": "navigate", "uri": u, "user": False} for u in FLOOD[:4]),
+        {"do": "sleep", "ms": 300},
+        {"do": "mark", "name": "spent"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 100},
+        {"do": "navigate", "uri": after_link, "user": False},
+        {"do": "sleep", "ms": 300},
+        {"do": "navigate", "uri": clicked, "user": True},
+        {"do": "sleep", "ms": 1000},
+        {"do": "close"},
+    ]
+    e = Engine(wine, opts, shared_display(wine), "launch_budget", steps)
+    first = e.start(name="first")
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "spent", 60,
+                 "the page to spend its launches")
+    expect(wine.wait(e.start([LINK], name="second"), 30) == 0, "the hand-over failed")
+    expect(wine.wait(first, 60) == 0, "the client did not exit with 0")
+    starts = [r for r in e.events("navigation_starting") if r["uri"] == TRANSLATED]
+    expect(starts and starts[0]["user"], f"the engine did not call the link user-initiated {starts!r}")
+    time.sleep(1)  # handlers started by ShellExecuteEx may still be writing
+    got = e.launched()
+    want = sorted([*FLOOD[:3], clicked])
+    print(f"launched: {got!r}")
+    expect(got == want, f"default-handler launches {got!r}, want {want!r}")
+
+
+def set_apps_theme(wine: Wine, dark: bool):
+    rc = wine.run("reg", ["add", PERSONALIZE, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d",
+                          "0" if dark else "1", "/f"], name=f"theme-{'dark' if dark else 'light'}")
+    expect(rc == 0, f"setting the apps' theme: exit {rc}")
+
+
+PERSONALIZE = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"
+
+
+def missing_lines(wine: Wine, client) -> str:
+    return (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+
+
+def case_colours_and_language(wine: Wine, opts):
+    """The system prefers dark apps at start: the title bar is dark before the window is first
+    shown, the web view's background is the start page's colour (no white before the page), and
+    pages prefer the dark scheme; switching the system to light and back turns them over live
+    (WM_SETTINGCHANGE "ImmersiveColorSet"). The engine's language is the user's first display
+    language. Minimized, the web view is hidden; restored, shown. On a runtime without the newer
+    interfaces the title bar still follows, and standard error names what is missing."""
+    set_apps_theme(wine, True)
+    try:
+        e = Engine(wine, opts, shared_display(wine), "colours", [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "dark"},
+            {"do": "theme", "dark": False},
+            {"do": "sleep", "ms": 100},
+            {"do": "report", "name": "light"},
+            {"do": "theme", "dark": True},
+            {"do": "sleep", "ms": 100},
+            {"do": "report", "name": "dark_again"},
+            {"do": "mark", "name": "minimizing"},
+            {"do": "minimize"},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "minimized"},
+            {"do": "restore"},
+            {"do": "sleep", "ms": 300},
+            {"do": "report", "name": "restored"},
+            {"do": "close"},
+        ])
+        # The user's display language, as Wine takes it from the locale.
+        e.env.update({"LANG": "de_AT.UTF-8", "LC_ALL": "de_AT.UTF-8"})
+        client = e.start()
+        rc = wine.wait(client, 60)
+    finally:
+        set_apps_theme(wine, False)
+    expect(rc == 0, f"exit status {rc}")
+    reports = {r["name"]: r for r in e.events("window")}
+    bars = [reports[n]["dark_title_bar"] for n in ("dark", "light", "dark_again")]
+    expect(bars == [True, False, True], f"dark title bar {bars!r}")
+    created = e.events("create_controller")[0]["parent"]
+    # Set before the window was first shown.
+    expect(created["dark_title_bar"] is True and not created["visible"],
+           f"at the controller's creation: {created!r}")
+    env = e.events("create_environment")[0]
+    print(f"environment options: {env['options']!r}")
+    expect(env["options"] is not None and env["options"]["language"] == "de-AT",
+           f"the engine's language {env['options']!r}")
+    expect(env["options"]["target_version"] == "138.0.3351.48", "target version")
+    err = missing_lines(wine, client)
+    schemes = [r["value"] for r in e.events("preferred_color_scheme")]
+    backgrounds = [r["color"] for r in e.events("default_background")]
+    if opts.runtime == "current":
+        expect(schemes == ["dark", "light", "dark"], f"pages' colour scheme {schemes!r}")
+        expect(backgrounds == ["#0b1b33ff"], f"default background {backgrounds!r}")
+        # From the controller's first frame (ControllerOptions3), not only once it exists.
+        expect(e.events("create_controller")[0]["background"] == "#0b1b33ff",
+               f"controller options {e.events('create_controller')[0]['background']!r}")
+    else:
+        expect(schemes == [] and backgrounds == [], f"{schemes!r} {backgrounds!r}")
+        expect(e.events("create_controller")[0]["background"] is None, "options on an old runtime")
+        for name in ("ICoreWebView2Controller2", "ICoreWebView2_13", "ICoreWebView2Environment10"):
+            expect(err.count(f"{name} is not available on this WebView2 Runtime") == 1,
+                   f"no single line about {name}: {err!r}")
+    expect(reports["minimized"]["minimized"] and not reports["restored"]["minimized"],
+           "not minimized and restored")
+    mark = next(r["t"] for r in e.events("mark") if r["name"] == "minimizing")
+    visible = [r["value"] for r in e.events("controller_visible") if r["t"] >= mark]
+    expect(visible == [False, True], f"web view visibility around the minimize {visible!r}")
+
+
+def case_render_hang(wine: Wine, opts):
+    """A page that hangs gets the crash outcome once per hang: the engine's "unresponsive"
+    report, raised again and again while it stays hung, reloads it once; a second hang within the
+    minute brings the stopped-page panel. Where the runtime never reports a hang, a navigation
+    that the program asked for (a deep link) and that the page does not start is the sign: the
+    page is reloaded and the link's navigation goes through."""
+    if opts.runtime == "current":
+        steps = [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "hang", "every_ms": 250},
+            {"do": "sleep", "ms": 1000},
+            {"do": "report", "name": "reloaded"},
+            {"do": "hang", "every_ms": 250},
+            {"do": "sleep", "ms": 1000},
+            {"do": "report", "name": "stopped"},
+            {"do": "close"},
+        ]
+    else:
+        steps = [
+            {"do": "wait_navigations", "count": 1},
+            {"do": "sleep", "ms": 300},
+            {"do": "hang"},
+            {"do": "mark", "name": "hung"},
+            {"do": "wait_navigations", "count": 2},
+            {"do": "mark", "name": "asked"},
+            {"do": "sleep", "ms": 11000},
+            {"do": "report", "name": "recovered"},
+            {"do": "close"},
+        ]
+    display = shared_display(wine)
+    e = Engine(wine, opts, display, "render_hang", steps)
+    first = e.start(name="first")
+    if opts.runtime == "older":
+        e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "hung", 60, "the hang")
+        expect(wine.wait(e.start([LINK], name="second"), 30) == 0, "the hand-over failed")
+    rc = wine.wait(first, 90)
+    expect(rc == 0, f"exit status {rc}")
+    reloads = e.events("reload")
+    reports = {r["name"]: r for r in e.events("window")}
+    panel = lambda r: [c for c in r["children"] if c["class"] == "OrvaneTraderStoppedPage"]  # noqa: E731
+    if opts.runtime == "current":
+        unresponsive = [r for r in e.events("process_failed") if r["kind"] == 2]
+        print(f"unresponsive reports: {len(unresponsive)}, reloads: {len(reloads)}")
+        expect(len(unresponsive) >= 6, f"the engine reported the hangs {len(unresponsive)} times")
+        expect(len(reloads) == 1 and reloads[0]["hung"], f"reloads {reloads!r}")
+        expect(not panel(reports["reloaded"]), "the panel after the first hang")
+        expect(panel(reports["stopped"]), f"no panel after the second hang: {reports['stopped']!r}")
+        visible = [r["value"] for r in e.events("controller_visible")]
+        expect(visible[-1:] == [False], f"the web view is shown under the panel: {visible!r}")
+    else:
+        asked = next(r["t"] for r in e.events("mark") if r["name"] == "asked")
+        print(f"reloads {reloads!r}, asked at {asked}")
+        expect(len(reloads) == 1 and reloads[0]["hung"], f"reloads {reloads!r}")
+        waited = reloads[0]["t"] - asked
+        # The watch's longest patience, 9 s, with no report from the engine.
+        expect(8500 <= waited <= 10500, f"reloaded {waited} ms after the link")
+        starts = [r["uri"] for r in e.events("navigation_starting")]
+        expect(TRANSLATED in starts, f"the link's navigation did not go through: {starts!r}")
+        expect(not panel(reports["recovered"]), "the panel after one hang")
 
 
 def set_dpi(wine: Wine, dpi: int):
@@ -393,6 +598,8 @@ def case_engine_failures(wine: Wine, opts):
     the page again. When the browser process dies the window gets a new environment and
     controller, set up as the first (bridge script, filter, host objects off), without the
     panel, showing the last document again."""
+    # Opens maximized, as without a saved window (another case may have left one).
+    (roaming(wine) / ".window-state.json").unlink(missing_ok=True)
     display = shared_display(wine)
     looked = wine.work / "engine_failures.looked"
     looked.unlink(missing_ok=True)
@@ -436,11 +643,28 @@ def case_engine_failures(wine: Wine, opts):
            "no Reload button")
     expect(len(e.events("reload")) == 1, f"reloads {e.events('reload')!r}")
     visible = [r["value"] for r in e.events("controller_visible")]
-    expect(visible == [False, True, False], f"web view visibility {visible!r}")
+    # Hidden under the panel, shown after Reload, hidden again; the new engine's web view shown.
+    expect(visible == [False, True, False, True], f"web view visibility {visible!r}")
     expect(e.events("click")[0]["found"], "the Reload button was not there to click")
     expect(not panel_of(reports["reloaded"]), "the panel stayed after Reload")
 
-    expect(len(e.events("create_environment")) == 2, "no second environment")
+    # The engine closed the web view; the new environment came once the folder was free: after
+    # BrowserProcessExited where the runtime has it, else by trying again.
+    expect(e.events("controller_closed_by_engine"), "the engine did not close the web view")
+    envs = e.events("create_environment")
+    made = [r for r in envs if r["result"] == 0]
+    print(f"environments: {[hex(r['result']) for r in envs]}")
+    expect(len(made) == 2, f"environments made: {envs!r}")
+    exited = e.events("browser_process_exited")[0]
+    if opts.runtime == "current":
+        expect(exited["asked"] == 1 and len(envs) == 2 and made[1]["t"] >= exited["t"],
+               f"the new environment did not wait for the folder's release: {envs!r}")
+    else:
+        expect(exited["asked"] == 0 and len(envs) >= 3,
+               f"the engine was not tried again: {envs!r}")
+        err = (wine.logs / f"{client.label}.err").read_text(encoding="utf-8", errors="replace")
+        expect("ICoreWebView2Environment5 is not available on this WebView2 Runtime" in err,
+               f"no line about the missing interface: {err!r}")
     expect(len(e.events("create_controller")) == 2, "no second controller")
     navigates = [n["uri"] for n in e.events("navigate")]
     expect(navigates == [START, START, START], f"navigations {navigates!r}")
@@ -449,14 +673,66 @@ def case_engine_failures(wine: Wine, opts):
     expect(len(e.events("resource_filter")) == 2, "the built-in host was not served again")
     hosts = [r for r in e.events("setting") if r["name"] == "AreHostObjectsAllowed"]
     expect([r["value"] for r in hosts] == [False, False], f"host objects {hosts!r}")
+    # The first load, the automatic reload, the panel's Reload, the new engine's load.
     served = [r for r in e.events("resource_request") if r["uri"] == START]
-    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
-           "the start page was not served again")
+    expect(len(served) == 4 and all(r["response"]["status"] == 200 for r in served),
+           f"the start page was not served again: {len(served)} times")
     after = reports["restarted"]
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
     expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")
     expect(len(e.events("reload")) == 1, "a crash within the minute was reloaded")
     expect(not e.events("wait_window_timeout"), f"{e.events('wait_window_timeout')!r}")
+
+def case_engine_restart_fails(wine: Wine, opts):
+    """After the browser process ends, no new environment can be made: the window tries a few
+    times over about 8 s, then shows the stopped-page panel (never an empty window); its Reload
+    tries again, and once the engine starts the page is back and the panel gone."""
+    display = shared_display(wine)
+    looked = wine.work / "engine_restart_fails.looked"
+    looked.unlink(missing_ok=True)
+    e = Engine(wine, opts, display, "engine_restart_fails", [
+        {"do": "wait_navigations", "count": 1},
+        {"do": "sleep", "ms": 300},
+        {"do": "fail_environments", "count": 50, "hr": 0x80004005},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "sleep", "ms": 9000},
+        {"do": "report", "name": "gave_up"},
+        {"do": "mark", "name": "gave_up"},
+        {"do": "wait_file", "path": windows_path(looked)},
+        {"do": "fail_environments", "count": 0},
+        {"do": "click", "text": "Reload"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 300},
+        {"do": "report", "name": "back"},
+        {"do": "close"},
+    ])
+    client = e.start()
+    e.wait_event(lambda r: r.get("event") == "mark" and r["name"] == "gave_up", 60,
+                 "the window to give up")
+    time.sleep(1)
+    display.screenshot(str(wine.logs / "engine_restart_fails.png"))
+    looked.write_text("ok")
+    rc = wine.wait(client, 60)
+    expect(rc == 0, f"exit status {rc}")
+    reports = {r["name"]: r for r in e.events("window")}
+    panel_of = lambda report: [c for c in report["children"]  # noqa: E731
+                               if c["class"] == "OrvaneTraderStoppedPage"]
+    gave_up = reports["gave_up"]
+    print(f"gave up: {gave_up['children']!r}")
+    expect(panel_of(gave_up) and panel_of(gave_up)[0]["rect"] == [0, 0, *gave_up["client"]],
+           f"no panel over the window: {gave_up['children']!r}")
+    mark = next(r["t"] for r in e.events("mark") if r["name"] == "gave_up")
+    tries = [r for r in e.events("create_environment") if r["t"] < mark]
+    print(f"tries: {[(r['t'] - tries[0]['t'], hex(r['result'])) for r in tries]}")
+    expect(len(tries) == 7 and all(r["result"] != 0 for r in tries[1:]),
+           f"environments before giving up {tries!r}")
+    expect(tries[-1]["t"] - tries[1]["t"] >= 7000, "the tries were not spread out")
+    expect(e.events("click")[0]["found"], "no Reload button to click")
+    after = [r for r in e.events("create_environment") if r["t"] >= mark]
+    expect(len(after) == 1 and after[0]["result"] == 0, f"after Reload: {after!r}")
+    expect([n["uri"] for n in e.events("navigate")] == [START, START], "the page did not return")
+    expect(not panel_of(reports["back"]), f"the panel stayed: {reports['back']['children']!r}")
+
 
 def place_window(wine: Wine, display: Display, name, x, y, width, height):
     """Restores the client's window from outside and puts its frame at x, y, width x height."""
@@ -572,11 +848,14 @@ def main():
     ap.add_argument("--client", required=True)
     ap.add_argument("--fake-dir", required=True)
     ap.add_argument("--page", required=True)
+    ap.add_argument("--runtime", choices=["current", "older"], default="current",
+                    help="the simulated runtime: every interface of the SDK, or the base ones")
     ap.add_argument("case", choices=sorted(CASES))
     a = ap.parse_args()
     # Before ctest's deadline: where the case waits, instead of a silent kill.
     faulthandler.dump_traceback_later(170, exit=True)
-    wine = Wine(a.state.resolve(), a.bin.resolve(), a.case)
+    wine = Wine(a.state.resolve(), a.bin.resolve(),
+                a.case if a.runtime == "current" else f"{a.case}_older")
     return run_case(wine, lambda: CASES[a.case](wine, a))
 
 

@@ -1,6 +1,7 @@
 // Sends raw WM_COPYDATA messages to the hand-over window of an identifier, and checks how each is
-// answered: only a well-formed message with dwData 1542 is taken (TRUE); the others are ignored
-// (FALSE). The running instance's record then shows which ones reached its callback.
+// answered: only a well-formed message with dwData 1542 (text) or 1543 (fields) is taken (TRUE);
+// the others are ignored (FALSE). The running instance's record then shows which ones reached its
+// callback.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,7 +37,9 @@ int main() {
   using namespace std::string_literals;
   const std::string good = "C:\\work|C:\\app.exe|talvernfunded://ok"s + '\0';
   const Message messages[] = {
-      {"another dwData", 1543, good, false, FALSE},
+      {"another dwData", 1541, good, false, FALSE},
+      // The field form's id with the text form's bytes: not a field form.
+      {"text as fields", shell::single_instance::kWindowsCopydataFieldsId, good, false, FALSE},
       {"dwData 0", 0, good, false, FALSE},
       {"no NUL", shell::single_instance::kWindowsCopydataId, "C:\\|a.exe|talvernfunded://nonul",
        false, FALSE},

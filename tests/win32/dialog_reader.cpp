@@ -2,8 +2,8 @@
 // dialogs of its own while a prefix is updated) to appear, records its title, its
 // texts and the other top-level windows of the process that shows it, as JSON in the file named
 // by its first argument, then (once the file named by the third argument exists, when given)
-// dismisses it as a user would with its OK button.
-//   dialog_reader.exe <record> <title> [seconds [go-file]]
+// dismisses it as a user would with its OK button (or the button named).
+//   dialog_reader.exe <record> <title> [seconds [go-file [ok|cancel|yes|no]]]
 #include <windows.h>
 
 #include <cstdlib>
@@ -106,6 +106,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     for (int i = 0; i < seconds * 20 && !std::filesystem::exists(go, ec); ++i) ::Sleep(50);
   }
-  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  const std::string name = argc > 5 ? argv[5] : "ok";
+  const int button = name == "cancel" ? IDCANCEL
+                     : name == "yes"  ? IDYES
+                     : name == "no"   ? IDNO
+                                      : IDOK;
+  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
   return written ? 0 : 1;
 }

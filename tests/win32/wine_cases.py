@@ -168,8 +168,9 @@ def case_handover(wine: Wine):
     launches = [
         (["talvernfunded://section/item?tab=2"], ["talvernfunded://section/item?tab=2"]),
         ([], []),
+        # "|" ends a field of the text form: that launch goes in the field form, whole.
         (["talvernfunded://straße/ünï?q=日本", "naïve arg with spaces", "a|b"],
-         ["talvernfunded://straße/ünï?q=日本", "naïve arg with spaces", "a", "b"]),
+         ["talvernfunded://straße/ünï?q=日本", "naïve arg with spaces", "a|b"]),
     ]
     for n, (args, _) in enumerate(launches):
         rc, role, took = second_launch(wine, "test.handover", f"second{n}", args, cwd=cwd)

@@ -76,6 +76,28 @@ std::optional<Handover> decode_windows_handover(std::string_view data) {
   return out;
 }
 
+WindowsHandoverMessage encode_windows_message(const Handover& handover) {
+  bool text_form = handover.working_directory.find(kSeparator) == std::string::npos;
+  for (const std::string& arg : handover.arguments) {
+    // A NUL would end the text early; "|" would split the argument.
+    if (arg.find(kSeparator) != std::string::npos || arg.find('\0') != std::string::npos) {
+      text_form = false;
+    }
+  }
+  if (text_form) return {kWindowsCopydataId, encode_windows_handover(handover)};
+  Handover fields = handover;
+  fields.activation_token.clear();
+  return {kWindowsCopydataFieldsId, encode_posix_handover(fields)};
+}
+
+std::optional<Handover> decode_windows_message(unsigned long id, std::string_view data) {
+  if (id == kWindowsCopydataId) return decode_windows_handover(data);
+  if (id != kWindowsCopydataFieldsId) return std::nullopt;
+  auto handover = decode_posix_handover(data);
+  if (handover && !handover->activation_token.empty()) return std::nullopt;
+  return handover;
+}
+
 std::string encode_posix_handover(const Handover& handover) {
   const bool token = !handover.activation_token.empty();
   std::string out(token ? kPosixMagicWithToken : kPosixMagic);

@@ -24,8 +24,9 @@ HWND find_window(const std::wstring& name, std::chrono::milliseconds find) {
 
 }  // namespace
 
-SendResult send_handover(const std::wstring& window_name, std::string_view message,
-                         std::chrono::milliseconds find, std::chrono::milliseconds answer) {
+SendResult send_handover(const std::wstring& window_name, unsigned long id,
+                         std::string_view message, std::chrono::milliseconds find,
+                         std::chrono::milliseconds answer) {
   HWND target = find_window(window_name, find);
   if (target == nullptr) return {SendStatus::no_window, {}};
 
@@ -36,7 +37,7 @@ SendResult send_handover(const std::wstring& window_name, std::string_view messa
   if (pid != 0) ::AllowSetForegroundWindow(pid);
 
   COPYDATASTRUCT data{};
-  data.dwData = kWindowsCopydataId;
+  data.dwData = id;
   data.cbData = static_cast<DWORD>(message.size());
   data.lpData = const_cast<char*>(message.data());
   DWORD_PTR answered = FALSE;

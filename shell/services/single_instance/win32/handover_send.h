@@ -22,8 +22,10 @@ struct SendResult {
 };
 
 // Waits up to `find` for a message-only window named `window_name`, lets its process take the
-// foreground, sends `message` (the encoded hand-over, NUL included) and waits up to `answer`.
-SendResult send_handover(const std::wstring& window_name, std::string_view message,
-                         std::chrono::milliseconds find, std::chrono::milliseconds answer);
+// foreground, sends `message` (the encoded hand-over, NUL included) as dwData `id` and waits up
+// to `answer`.
+SendResult send_handover(const std::wstring& window_name, unsigned long id,
+                         std::string_view message, std::chrono::milliseconds find,
+                         std::chrono::milliseconds answer);
 
 }  // namespace shell::single_instance

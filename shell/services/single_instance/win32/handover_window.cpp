@@ -21,9 +21,9 @@ namespace {
 
 // TRUE tells the sender its launch was handled; anything not ours, or not well-formed, is FALSE.
 LRESULT handle_copydata(HandoverWindow::State& state, const COPYDATASTRUCT* data) {
-  if (data == nullptr || data->dwData != kWindowsCopydataId) return FALSE;
-  if (data->lpData == nullptr || data->cbData == 0) return FALSE;
-  auto handover = decode_windows_handover(
+  if (data == nullptr || data->lpData == nullptr || data->cbData == 0) return FALSE;
+  auto handover = decode_windows_message(
+      static_cast<unsigned long>(data->dwData),
       std::string_view(static_cast<const char*>(data->lpData), data->cbData));
   if (!handover) return FALSE;
   // Nothing may unwind through the window procedure into the system's dispatcher.

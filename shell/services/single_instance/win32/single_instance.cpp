@@ -35,11 +35,20 @@ Claim claim_instance(std::string_view identifier, const Handover& handover,
   // Not the instance: holding the mutex open would only keep it alive after the instance ends.
   mutex.reset();
 
-  const std::string message = encode_windows_handover(handover);
-  if (message.size() > kMaxHandoverBytes) {
+  const WindowsHandoverMessage message = encode_windows_message(handover);
+  if (message.data.size() > kMaxHandoverBytes) {
     return failed("the launch arguments are too large to hand over");
   }
-  const SendResult sent = send_handover(names.window, message, timeouts.find, timeouts.answer);
+  SendResult sent =
+      send_handover(names.window, message.id, message.data, timeouts.find, timeouts.answer);
+  if (sent.status == SendStatus::not_handled && message.id != kWindowsCopydataId) {
+    // A running instance of an earlier build knows only the text form: it gets the launch as
+    // it always did (an argument with "|" in two).
+    const std::string text = encode_windows_handover(handover);
+    if (text.size() <= kMaxHandoverBytes) {
+      sent = send_handover(names.window, kWindowsCopydataId, text, timeouts.find, timeouts.answer);
+    }
+  }
   switch (sent.status) {
     case SendStatus::handled:
       return {Claim::Kind::handed_over, nullptr, {}};

@@ -195,6 +195,50 @@ TEST(WindowsHandover, RejectsDataWithoutNulOrOverTheLimit) {
   EXPECT_FALSE(decode_windows_handover(largest + "\0"s).has_value());
 }
 
+TEST(WindowsHandover, TextFormUnlessAnArgumentNeedsTheFieldForm) {
+  struct Case {
+    Handover in;
+    unsigned long id;
+  };
+  const std::vector<Case> cases = {
+      {{"C:\\w", {"C:\\a.exe", "talvernfunded://s/i?tab=2"}}, kWindowsCopydataId},
+      {{"C:\\w", {}}, kWindowsCopydataId},
+      {{"C:\\w", {"C:\\a.exe", "talvernfunded://x?q=1|2"}}, kWindowsCopydataFieldsId},
+      {{"C:\\w", {"C:\\a.exe", "a\0b"s}}, kWindowsCopydataFieldsId},
+      {{"odd|dir", {"C:\\a.exe"}}, kWindowsCopydataFieldsId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.in.arguments));
+    const WindowsHandoverMessage m = encode_windows_message(c.in);
+    EXPECT_EQ(m.id, c.id);
+    // Whichever form: the receiver gets the hand-over whole.
+    EXPECT_EQ(decode_windows_message(m.id, m.data), c.in);
+  }
+  // The text form is byte for byte what earlier builds send and read.
+  const Handover plain{"C:\\w", {"C:\\a.exe", "talvernfunded://x"}};
+  EXPECT_EQ(encode_windows_message(plain).data, encode_windows_handover(plain));
+  // The activation token is not carried.
+  Handover with_token = plain;
+  with_token.arguments.push_back("x|y");
+  with_token.activation_token = "tok";
+  Handover without_token = with_token;
+  without_token.activation_token.clear();
+  const WindowsHandoverMessage m = encode_windows_message(with_token);
+  EXPECT_EQ(decode_windows_message(m.id, m.data), without_token);
+}
+
+TEST(WindowsHandover, RefusesOtherIdsAndFieldFormsWithAToken) {
+  const Handover h{"w", {"a|b"}};
+  EXPECT_FALSE(decode_windows_message(1541, encode_windows_handover(h)).has_value());
+  Handover with_token = h;
+  with_token.activation_token = "tok";
+  EXPECT_FALSE(decode_windows_message(kWindowsCopydataFieldsId, encode_posix_handover(with_token)));
+  EXPECT_FALSE(decode_windows_message(kWindowsCopydataFieldsId, "OVH1").has_value());
+  // The text form under the field form's id is not a field form.
+  EXPECT_FALSE(
+      decode_windows_message(kWindowsCopydataFieldsId, encode_windows_handover(h)).has_value());
+}
+
 TEST(InstanceFileStem, SafeDistinctNames) {
   EXPECT_EQ(instance_file_stem("com.talvernfunded.terminal"), "com.talvernfunded.terminal");
   EXPECT_EQ(instance_file_stem("com.norvue.terminal-2_x"), "com.norvue.terminal-2_x");
