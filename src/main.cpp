@@ -9,7 +9,9 @@
 
 #include "big_stack_thread.h"
 #include "config/build_app_config.h"
+#include "config/identity.h"
 #include "deep_link/deep_link_service.h"
+#include "host/command_line.h"
 #include "host/second_instance.h"
 #include "host/setup.h"
 #include "opener/opener_service.h"
@@ -34,6 +36,19 @@ int main(int argc, char** argv) {
   const shell::ProgramArguments arguments(argc, argv);
   argc = arguments.argc();
   argv = arguments.argv();
+  // Answered before anything starts: no window, no single-instance claim, no hand-over.
+  if (const auto request = orvane::host::info_request(argc, argv);
+      request != orvane::host::InfoRequest::none) {
+    namespace id = orvane::config;
+    const orvane::host::ProgramIdentity who{id::kPackageName, id::kProductName, id::kVersion,
+                                            id::kDeepLinkScheme};
+    const std::string text = request == orvane::host::InfoRequest::help
+                                 ? orvane::host::help_text(who)
+                                 : orvane::host::version_text(who);
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
+
   shell::Shell shell;
   shell.register_service(std::make_unique<shell::single_instance::SingleInstanceService>(
       [](shell::AppHandle& app, std::vector<std::string> args, std::string cwd) {

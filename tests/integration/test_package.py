@@ -2,6 +2,7 @@
 throw-away root, its desktop files validated, and the installed client run from there under X11
 (Xvfb + openbox) and under Wayland (weston, headless)."""
 
+import gzip
 import os
 import re
 import shutil
@@ -9,21 +10,29 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import wait_until  # noqa: E402
+from harness.build import client_path  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 from harness.wayland import Weston, wait_for_log  # noqa: E402
 
 ID = "com.talvernfunded.terminal"
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                           text=True, check=True).stdout.strip()
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 EXPECTED_FILES = {
     "usr/bin/orvane-trader",
-    "usr/lib/orvane-trader/orvane-shell-gtk.so",
-    "usr/lib/orvane-trader/web-process/orvane-frame-guard.so",
+    f"usr/lib/{MULTIARCH}/orvane-trader/orvane-shell-gtk.so",
+    f"usr/lib/{MULTIARCH}/orvane-trader/web-process/orvane-frame-guard.so",
     f"usr/share/applications/{ID}.desktop",
     f"usr/share/metainfo/{ID}.metainfo.xml",
+    "usr/bin/talvern-funded",
+    "usr/share/man/man1/orvane-trader.1.gz",
+    "usr/share/man/man1/talvern-funded.1.gz",
     "usr/share/doc/orvane-trader/copyright",
+    "usr/share/doc/orvane-trader/changelog.gz",
     f"usr/share/icons/hicolor/scalable/apps/{ID}.svg",
 } | {f"usr/share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in ICON_SIZES}
 
@@ -33,8 +42,8 @@ def build_dir():
         os.path.dirname(__file__), "..", "..", "build", "release")
 
 
-def run(*argv, **kw):
-    return subprocess.run(argv, capture_output=True, text=True, timeout=120, **kw)
+def run(*argv, timeout=120, **kw):
+    return subprocess.run(argv, capture_output=True, text=True, timeout=timeout, **kw)
 
 
 def desktop_fields(path):
@@ -75,10 +84,12 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-class InstalledPackage(HarnessTestCase):
+class PackageBuilt:
+    """The package made by CPack from the release tree into a folder of the class's own, and
+    unpacked there: cls.deb, cls.root, cls.usr, cls.client."""
+
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
+    def make_package(cls):
         cls.work = tempfile.mkdtemp(prefix="orvane-deb-")
         out = run("cpack", "--config", os.path.join(build_dir(), "CPackConfig.cmake"),
                   "-B", os.path.join(cls.work, "out"))
@@ -95,14 +106,29 @@ class InstalledPackage(HarnessTestCase):
               f"{run('dpkg-deb', '-f', cls.deb, 'Depends').stdout.strip()}", file=sys.stderr)
 
     @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-        super().tearDownClass()
+    def remove_package(cls):
+        if getattr(cls, "work", None):
+            shutil.rmtree(cls.work, ignore_errors=True)
 
-    def installed_env(self, s, **extra):
-        """The session's environment with the package's share/ among the system data folders,
-        as if it were installed in /usr."""
-        return s.env(XDG_DATA_DIRS=f"{self.usr}/share:/usr/share", **extra)
+
+class PackageFiles(PackageBuilt, unittest.TestCase):
+    """What the .deb holds and what Debian's tools say of it: needs neither a display nor the
+    hosts namespace, so it runs wherever the release tree is built."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(client_path(os.environ.get("ORVANE_BUILD_DIR")), os.X_OK):
+            raise unittest.SkipTest(f"the client is not built: {client_path()}")
+        try:
+            cls.make_package()
+        except BaseException:
+            # unittest runs no tearDownClass after a failed setUpClass.
+            cls.remove_package()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.remove_package()
 
     def test_contents_control_and_icons(self):
         files = set()
@@ -125,6 +151,34 @@ class InstalledPackage(HarnessTestCase):
         self.assertLessEqual({"libc6", "libglib2.0-0", "libgtk-3-0", "libwebkit2gtk-4.1-0",
                               "libjavascriptcoregtk-4.1-0"}, depends)
         self.assertFalse({d for d in depends if d.endswith("-dev")}, depends)
+
+    def test_lintian_finds_nothing(self):
+        # What a Debian maintainer runs, with the informational and pedantic tags too. A tag kept
+        # on purpose would be explained in packaging/linux/README.md and listed here.
+        out = run("lintian", "--display-info", "--pedantic", "--display-experimental", self.deb,
+                  timeout=300)
+        self.assertIn(out.returncode, (0, 1), out.stderr)
+        tags = [l for l in out.stdout.splitlines() if re.match(r"[EWIPXO]: ", l)]
+        self.assertEqual(tags, [], out.stdout)
+
+    def test_changelog_names_this_version(self):
+        with gzip.open(f"{self.usr}/share/doc/orvane-trader/changelog.gz", "rt") as f:
+            first = f.readline()
+        version = run("dpkg-deb", "-f", self.deb, "Version").stdout.strip()
+        self.assertRegex(first, rf"^orvane-trader \({re.escape(version)}\) ")
+
+    def test_product_name_command_answers_as_the_program(self):
+        link = f"{self.usr}/bin/talvern-funded"
+        self.assertEqual(os.readlink(link), "orvane-trader")
+        self.assertEqual(os.readlink(f"{self.usr}/share/man/man1/talvern-funded.1.gz"),
+                         "orvane-trader.1.gz")
+        # No display: the answer needs none.
+        env = {"PATH": "/usr/bin:/bin", "HOME": self.work, "LANG": "C.UTF-8"}
+        for program in (self.client, link):
+            with self.subTest(program=os.path.basename(program)):
+                out = run(program, "--version", env=env)
+                self.assertEqual((out.returncode, out.stdout, out.stderr),
+                                 (0, "orvane-trader 1.0.0 (Talvern Funded)\n", ""))
 
     def test_desktop_entry_and_metainfo_validate(self):
         entry = f"{self.usr}/share/applications/{ID}.desktop"
@@ -152,6 +206,31 @@ class InstalledPackage(HarnessTestCase):
         self.assertEqual(argv, [f"{prefix}/bin/orvane-trader", "%u"])
         self.assertTrue(os.access(argv[0], os.X_OK))
 
+
+class InstalledPackage(PackageBuilt, HarnessTestCase):
+    """The unpacked package's client, run as if installed."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.make_package()
+        except BaseException:
+            # unittest runs no tearDownClass after a failed setUpClass: the display and the
+            # folder would outlive the run.
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.remove_package()
+        super().tearDownClass()
+
+    def installed_env(self, s, **extra):
+        """The session's environment with the package's share/ among the system data folders,
+        as if it were installed in /usr."""
+        return s.env(XDG_DATA_DIRS=f"{self.usr}/share:/usr/share", **extra)
+
     def test_installed_client_on_x11(self):
         s = self.session()
         # A copy run from elsewhere first (here the build tree) registers itself per user ...
@@ -161,12 +240,12 @@ class InstalledPackage(HarnessTestCase):
         self.assertTrue(os.path.exists(per_user))
         self.assertEqual(s.stop(first), 0)
         # That entry has the packaged entry's keys and values, but for its Exec, its NoDisplay
-        # (it adds no second launcher) and the Comment, which only a menu would show.
+        # (it adds no second launcher), the Comment and the Keywords, which only a menu uses.
         packaged = desktop_fields(f"{self.usr}/share/applications/{ID}.desktop")
         written = desktop_fields(per_user)
         self.assertEqual(written.pop("NoDisplay"), "true")
         self.assertEqual({k: v for k, v in written.items() if k != "Exec"},
-                         {k: v for k, v in packaged.items() if k not in ("Exec", "Comment")})
+                         {k: v for k, v in packaged.items() if k not in ("Exec", "Comment", "Keywords")})
 
         proc = s.spawn([self.client], name="installed", env=self.installed_env(s))
         win = s.window_of(proc)
@@ -190,7 +269,8 @@ class InstalledPackage(HarnessTestCase):
             s = self.session()
             env = self.installed_env(s, **weston.env)
             del env["DISPLAY"]
-            proc = s.spawn([self.client], name="installed-wayland", env=env)
+            # Through the product-name link: the program finds its module from its real path.
+            proc = s.spawn([f"{self.usr}/bin/talvern-funded"], name="installed-wayland", env=env)
             log = wait_for_log(
                 proc, lambda l: l.requests("xdg_toplevel", "set_app_id") and
                 l.events("xdg_toplevel", "configure"), 30, "a toplevel of the installed client")

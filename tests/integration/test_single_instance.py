@@ -26,6 +26,9 @@ HAND_OVERS = [
     ("the link and one more argument", [LINK, "talvernfunded://second/arg"], {}, None),
     ("another brand's scheme", ["norvue://x"], {}, None),
     ("a link the translation refuses", ["talvernfunded://section/item%201"], {}, None),
+    # --help and --version are answered only alone; beside anything else they are a launch.
+    ("--help beside a link", ["--help", LINK], {}, None),
+    ("a link beside --version", [LINK, "--version"], {}, None),
     ('"|" in the link', ["talvernfunded://a/b?x=1|2"], {}, "/a/b?x=1|2&desktop=1"),
     ('"|" in the working directory', ["talvernfunded://from/pipe-dir"], {"cwd": "a|b"},
      "/from/pipe-dir?desktop=1"),
@@ -146,6 +149,28 @@ class SecondLaunch(InstanceTestCase):
                     self.assertEqual(self.settled_paths(s, 1.0)[len(before):], [page])
                 self.assertEqual(self.client_windows(s), [win])
                 self.assertTrue(proc.running())
+
+
+class InfoRequests(InstanceTestCase):
+    def test_help_and_version_alone_answer_without_handing_over(self):
+        s = self.session()
+        proc, win = self.start_instance(s)
+        win.minimize()
+        wait_until(lambda: win.hidden and not win.active, 5, "the window to be minimized")
+        before = self.app_paths(s)
+        for arg, first_line in (("--help", "Usage: orvane-trader [talvernfunded://PAGE]"),
+                                ("--version", "orvane-trader 1.0.0 (Talvern Funded)")):
+            for display in (True, False):
+                with self.subTest(arg=arg, display=display):
+                    env = s.env() if display else {k: v for k, v in s.env().items()
+                                                   if k != "DISPLAY"}
+                    q = self.hand_over(s, arg, env=env)
+                    self.assertEqual(q.stdout.splitlines()[0], first_line, q.stdout)
+                    self.assertEqual(q.stderr, "")
+        # The running window heard of none of them: still minimized, no page asked for.
+        self.assertTrue(holds_for(lambda: win.hidden, 1.5), "a request was handed over")
+        self.assertEqual(self.settled_paths(s)[len(before):], [])
+        self.assertTrue(proc.running())
 
 
 class StartupNotification(InstanceTestCase):

@@ -165,6 +165,15 @@ def main():
           f"subsystem {subsystem}, want GUI")
     check(pe.OPTIONAL_HEADER.SizeOfStackReserve == 1 << 20,
           f"stack reserve {pe.OPTIONAL_HEADER.SizeOfStackReserve:#x}, want 1 MiB")
+    # The hardening MinGW's linker offers: loaded anywhere (with the relocations that takes),
+    # with 64-bit address entropy, data pages not executable.
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    for name in ("IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE", "IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA",
+                 "IMAGE_DLLCHARACTERISTICS_NX_COMPAT"):
+        check(flags & pefile.DLL_CHARACTERISTICS[name], f"{name} not set ({flags:#06x})")
+    relocs = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+    check(relocs.Size > 0, "no base relocations: a dynamic base cannot move it")
     res = resources(pe)
     check_icons(res, icon_file)
     check_icons_with_icoutils(exe)

@@ -620,7 +620,7 @@ def case_engine_failures(wine: Wine, opts):
         {"do": "process_failed", "kind": "render"},
         {"do": "process_failed", "kind": "browser"},
         {"do": "wait_navigations", "count": 3},
-        {"do": "sleep", "ms": 300},
+        {"do": "wait_window", "maximized": True, "visible": True},
         {"do": "report", "name": "restarted"},
         {"do": "close"},
     ])
@@ -681,6 +681,7 @@ def case_engine_failures(wine: Wine, opts):
     expect(after["maximized"] and after["visible"], f"window after the restart {after!r}")
     expect(not panel_of(after), f"the panel stayed after the restart: {after['children']!r}")
     expect(len(e.events("reload")) == 1, "a crash within the minute was reloaded")
+    expect(not e.events("wait_window_timeout"), f"{e.events('wait_window_timeout')!r}")
 
 def case_engine_restart_fails(wine: Wine, opts):
     """After the browser process ends, no new environment can be made: the window tries a few

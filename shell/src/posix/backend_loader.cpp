@@ -12,8 +12,9 @@ namespace {
 
 BackendFactory g_factory = nullptr;
 
-// The module is installed beside the executable, or in ../lib/orvane-trader/ for a system-wide
-// install, and found from the executable's own path, never from the environment.
+// The module is beside the executable in a build tree, or in the install's private folder
+// (ORVANE_MODULE_DIR_FROM_BIN, e.g. ../lib/x86_64-linux-gnu/orvane-trader), and found from the
+// executable's own path, never from the environment.
 constexpr char kModuleFile[] = "orvane-shell-gtk.so";
 
 std::filesystem::path executable_dir() {
@@ -31,7 +32,8 @@ Result<std::unique_ptr<Backend>> make_backend() {
   const std::filesystem::path dir = executable_dir();
   if (dir.empty()) return Error{"cannot find the program's own folder"};
   std::string last_error;
-  for (const auto& candidate : {dir / kModuleFile, dir / "../lib/orvane-trader" / kModuleFile}) {
+  for (const auto& candidate :
+       {dir / kModuleFile, dir / ORVANE_MODULE_DIR_FROM_BIN / kModuleFile}) {
     std::error_code missing;
     if (!std::filesystem::exists(candidate, missing)) continue;
     // Never closed: the backend's code must outlive every object it made.

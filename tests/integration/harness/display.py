@@ -29,8 +29,14 @@ class Geometry:
         return (self.width, self.height)
 
 
+FIRST_DISPLAY = 100
+WM_PROBE_TITLE = "orvane-wm-probe"
+DISPLAY_SPREAD = 800
+DISPLAY_TRIES = 200
+
+
 class Display:
-    """Xvfb on a free display number (chosen by Xvfb itself through -displayfd) plus openbox.
+    """Xvfb on a free display number from :100 up plus openbox.
 
     Use as a context manager; stop() ends openbox, then Xvfb, and removes the session's files."""
 
@@ -55,29 +61,20 @@ class Display:
         return {"DISPLAY": self.name}
 
     def start(self, timeout=15):
-        read_fd, write_fd = os.pipe()
-        log = open(os.path.join(self.dir, "xvfb.log"), "wb")
-        self._xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.width}x{self.height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-            start_new_session=True)
-        os.close(write_fd)
-        log.close()
-        number = b""
         deadline = time.monotonic() + timeout
-        try:
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([read_fd], [], [], left)[0]:
-                    raise RuntimeError(f"Xvfb did not start: {self._log('xvfb.log')}")
-                chunk = os.read(read_fd, 16)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb exited: {self._log('xvfb.log')}")
-                number += chunk
-        finally:
-            os.close(read_fd)
-        self.name = ":" + number.decode().strip()
+        # Never a low number: :0 and its neighbours are people's own desktops, and Xvfb's own
+        # choice (-displayfd alone) starts from 0. Parallel runs start at different numbers and
+        # step past the ones in use.
+        first = FIRST_DISPLAY + os.getpid() % DISPLAY_SPREAD
+        for number in range(first, first + DISPLAY_TRIES):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            if self._start_xvfb(number, deadline):
+                break
+        else:
+            raise RuntimeError(f"Xvfb found no free display in :{first}-:{first + DISPLAY_TRIES - 1}: "
+                               f"{self._log('xvfb.log')}")
+        self.name = f":{number}"
 
         # openbox gets a home of its own so it never reads or writes the real user's.
         wm_home = os.path.join(self.dir, "wm-home")
@@ -92,9 +89,73 @@ class Display:
         log.close()
         try:
             wait_until(self._wm_ready, timeout, "openbox to manage the display")
-        except WaitTimeout:
+            self._wait_wm_manages(max(timeout, 60))
+        except (WaitTimeout, RuntimeError):
             self.stop()
             raise
+
+    def _wait_wm_manages(self, timeout):
+        """Until openbox takes a window mapped now. It announces itself before it has finished
+        starting, and a window mapped in between is never managed: on a cold machine (no font
+        cache yet) that lasts seconds, and a program's main window would stay unmapped. A probe
+        window whose map was lost is replaced by a new one."""
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.name}
+        deadline = time.monotonic() + timeout
+        while True:
+            probe = subprocess.Popen(["xev", "-name", WM_PROBE_TITLE, "-geometry", "16x16+0+0"],
+                                     env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+            try:
+                managed = wait_until(lambda: self._probe_managed(probe),
+                                     min(2.0, max(0.1, deadline - time.monotonic())),
+                                     "openbox to manage the probe window")
+            except WaitTimeout:
+                managed = False
+            finally:
+                probe.terminate()
+                probe.wait()
+            if managed:
+                break
+            if time.monotonic() >= deadline:
+                raise WaitTimeout(f"openbox managed no window in {timeout:.0f} s: "
+                                  f"{self._log('openbox.log')}")
+        # Gone again before anything else is started: tests count the managed windows.
+        wait_until(lambda: not any(w.title == WM_PROBE_TITLE for w in self.managed_windows()), 10,
+                   "the probe window to go")
+
+    def _probe_managed(self, probe):
+        if probe.poll() is not None:
+            raise RuntimeError(f"xev, the window manager's probe, exited ({probe.returncode})")
+        return any(w.title == WM_PROBE_TITLE for w in self.managed_windows())
+
+    def _start_xvfb(self, number, deadline):
+        """True once Xvfb serves :number; False when it ended at once (the number was taken)."""
+        read_fd, write_fd = os.pipe()
+        log = open(os.path.join(self.dir, "xvfb.log"), "wb")
+        self._xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-screen", "0",
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+            start_new_session=True)
+        os.close(write_fd)
+        log.close()
+        answer = b""
+        try:
+            # With a number given, -displayfd still tells when the server is ready.
+            while not answer.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_fd], [], [], left)[0]:
+                    self._xvfb.kill()
+                    self._xvfb.wait()
+                    raise RuntimeError(f"Xvfb did not start: {self._log('xvfb.log')}")
+                chunk = os.read(read_fd, 16)
+                if not chunk:
+                    self._xvfb.wait()
+                    return False
+                answer += chunk
+        finally:
+            os.close(read_fd)
+        return True
 
     def _wm_ready(self):
         if self._wm.poll() is not None:

@@ -7,6 +7,8 @@ engine's address-family lookups fail where only loopback exists. Needs root (CI 
 
 import os
 import shlex
+import subprocess
+import tempfile
 
 SYSTEM_HOSTS = "/etc/hosts"
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
@@ -21,11 +23,39 @@ class NamespaceUnavailable(RuntimeError):
 
 
 def available():
-    """Why the namespace cannot be made here, or None when it can."""
+    """Why the namespace cannot be made here, or None when it can. The answer comes from making
+    one, as wrap() does (a chroot, a container without mount rights refuse it), once per process."""
+    global _verdict
+    if _verdict is _UNTRIED:
+        _verdict = _try_namespace()
+    return _verdict
+
+
+_UNTRIED = object()
+_verdict = _UNTRIED
+
+
+def _try_namespace():
     if os.geteuid() != 0:
         return "the brand's hosts need a private mount namespace, which needs root"
     if not os.path.exists(SYSTEM_BUNDLE):
         return f"{SYSTEM_BUNDLE} is missing"
+    with tempfile.TemporaryDirectory(prefix="orvane-ns-probe-") as d:
+        ro = os.path.join(d, "read-only")
+        os.mkdir(ro)
+        probe = HostsNamespace(d, {"probe.invalid": "127.0.0.1"})
+        # The same command line a test gets, the program a check that both files and the
+        # read-only folder are in place.
+        check = ["/bin/sh", "-c", 'grep -q "probe.invalid" "$1" && ! touch "$2/x" 2>/dev/null',
+                 "sh", SYSTEM_HOSTS, ro]
+        try:
+            out = subprocess.run(probe._command(check, (ro,)), capture_output=True, text=True,
+                                 timeout=30)
+        except (OSError, subprocess.TimeoutExpired) as e:
+            return f"the brand's hosts need a private mount namespace, and making one failed: {e}"
+        if out.returncode != 0:
+            why = (out.stderr.strip().splitlines() or [f"exit status {out.returncode}"])[-1]
+            return f"the brand's hosts need a private mount namespace, which cannot be made here: {why}"
     return None
 
 
@@ -60,6 +90,9 @@ class HostsNamespace:
         why = available()
         if why:
             raise NamespaceUnavailable(why)
+        return self._command(argv, read_only)
+
+    def _command(self, argv, read_only):
         enter = _ENTER
         if self.resolv:
             enter = f"mount --bind {shlex.quote(self.resolv)} {SYSTEM_RESOLV} && " + enter

@@ -32,9 +32,15 @@ class HarnessTestCase(unittest.TestCase):
             raise unittest.SkipTest(f"the client is not built: {client_path()}")
         cls.brand = Brand.from_build(os.environ.get("ORVANE_BUILD_DIR"))
         cls._ca_dir = tempfile.mkdtemp(prefix="orvane-ca-")
-        cls.ca = CertificateAuthority(cls._ca_dir)
         cls.display = Display()
-        cls.display.start()
+        try:
+            cls.ca = CertificateAuthority(cls._ca_dir)
+            cls.display.start()
+        except BaseException:
+            # No tearDownClass follows a failed setUpClass.
+            cls.display.stop()
+            shutil.rmtree(cls._ca_dir, ignore_errors=True)
+            raise
 
     @classmethod
     def tearDownClass(cls):

@@ -74,6 +74,16 @@ void make_home(Desktop& d) {
   write_file(config / "mimeapps.list", defaults);
 }
 
+// The windows openbox manages (_NET_CLIENT_LIST) on the desktop's display.
+std::size_t managed_window_count() {
+  const std::string list = command_output("xprop -root _NET_CLIENT_LIST");
+  const auto hash = list.find('#');
+  if (hash == std::string::npos) return 0;
+  std::size_t n = 0;
+  for (auto at = list.find("0x", hash); at != std::string::npos; at = list.find("0x", at + 2)) ++n;
+  return n;
+}
+
 class DesktopEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -81,26 +91,60 @@ class DesktopEnvironment : public ::testing::Environment {
     // own Xvfb and openbox behind; it needs no display anyway.
     if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
     make_home(g_desktop);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
-                   "-nolisten", "tcp", "-noreset"},
-                  fds[1]);
-    ::close(fds[1]);
+    // Never a low number: :0 and its neighbours are people's own desktops, and Xvfb's own choice
+    // starts from 0. Parallel runs start at different numbers and step past those in use.
+    const int first = 100 + static_cast<int>(::getpid() % 800);
     std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    for (int n = first; n < first + 200 && number.empty(); ++n) {
+      std::error_code ignored;
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock", ignored)) continue;
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      std::string name = ":";
+      name += std::to_string(n);
+      xvfb_ = spawn({"Xvfb", name, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     "1920x1080x24", "-nolisten", "tcp", "-noreset"},
+                    fds[1]);
+      ::close(fds[1]);
+      // The number comes back once the server is ready; end of file means it gave up on n.
+      char c = 0;
+      while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+      ::close(fds[0]);
+      if (number.empty()) {
+        ::waitpid(xvfb_, nullptr, 0);
+        xvfb_ = -1;
+      }
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start on any of :" << first << " and after";
     g_desktop.display = ":" + number;
     ::setenv("DISPLAY", g_desktop.display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     openbox_ = spawn({"openbox", "--sm-disable"});
-    // openbox is ready when it has announced itself on the root window.
+    // openbox announces itself on the root window before it has finished starting, and a window
+    // mapped in between (seconds on a machine without a font cache yet) is never managed. Ready
+    // is when it has managed a probe window; a probe whose map was lost is replaced.
     auto deadline = std::chrono::steady_clock::now() + 15s;
     while (command_output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
            std::string::npos) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "openbox did not start";
+      ::usleep(20000);
+    }
+    deadline = std::chrono::steady_clock::now() + 60s;
+    bool managed = false;
+    while (!managed) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "openbox managed no window";
+      const pid_t probe = spawn({"xev", "-name", "orvane-wm-probe", "-geometry", "16x16+0+0"});
+      const auto give_up = std::chrono::steady_clock::now() + 2s;
+      while (!(managed = managed_window_count() > 0) &&
+             std::chrono::steady_clock::now() < give_up) {
+        ::usleep(20000);
+      }
+      ::kill(probe, SIGTERM);
+      ::waitpid(probe, nullptr, 0);
+    }
+    // Gone again before a test starts: tests look at the managed windows.
+    while (managed_window_count() > 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the probe window stayed";
       ::usleep(20000);
     }
   }

@@ -36,6 +36,7 @@ struct Engine {
   std::vector<json> steps;
   std::size_t next_step = 0;
   std::optional<DWORD> sleep_until;
+  std::optional<DWORD> wait_window_until;
   UINT_PTR timer = 0;
   int navigate_calls = 0;
   // Environments still to fail, with the HRESULT their creation reports.
@@ -1043,6 +1044,23 @@ bool run_step(const json& step) {
   }
   if (view == nullptr) {
     record(json{{"event", "step_without_view"}, {"step", step}});
+    return true;
+  }
+  if (what == "wait_window") {
+    // Until the window's report has every value the step names ("maximized": true, ...): a
+    // window manager under load takes its time. After timeout_ms the script goes on and says so.
+    const DWORD now = ::GetTickCount();
+    if (!e.wait_window_until) e.wait_window_until = now + step.value("timeout_ms", 20000u);
+    const json report = window_report(parent);
+    bool matches = true;
+    for (const auto& [key, value] : step.items()) {
+      if (key == "do" || key == "timeout_ms") continue;
+      matches = matches && report.contains(key) && report[key] == value;
+    }
+    if (!matches && static_cast<LONG>(now - *e.wait_window_until) < 0) return false;
+    if (!matches)
+      record(json{{"event", "wait_window_timeout"}, {"step", step}, {"window", report}});
+    e.wait_window_until.reset();
     return true;
   }
   if (what == "navigate") {
