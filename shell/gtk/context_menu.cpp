@@ -68,7 +68,7 @@ void GtkWebWindow::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult*
       case MenuItemFate::follow_link_like_a_click: {
         const int at = g_list_index(webkit_context_menu_get_items(menu), item);
         webkit_context_menu_remove(menu, item);
-        if (link == nullptr || at < 0) break;
+        if (link == nullptr || at < 0 || !link_followable_in_window(link)) break;
         ObjectPtr<GSimpleAction> action(g_simple_action_new("follow-link", G_VARIANT_TYPE_STRING));
         g_signal_connect_data(
             action.get(), "activate", as_callback(&follow_link), new WeakWindow(weak_from_this()),

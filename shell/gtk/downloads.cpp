@@ -13,6 +13,7 @@
 #include "../src/download_rules.h"
 #include "../src/download_save.h"
 #include "posix/gobject_ptr.h"
+#include "user_activation.h"
 
 namespace shell::gtk {
 namespace {
@@ -191,7 +192,6 @@ void Downloads::ask_destination(Transfer& t, const char* suggested) {
                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(t.dialog);
   gtk_dialog_set_default_response(GTK_DIALOG(t.dialog), GTK_RESPONSE_ACCEPT);
-  gtk_window_set_modal(GTK_WINDOW(t.dialog), TRUE);
   // Replacing a file is the user's choice in the dialog, and the only way one is replaced.
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);

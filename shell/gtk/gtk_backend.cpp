@@ -2,7 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "../src/backend_host.h"
@@ -16,10 +20,32 @@
 #include "user_dirs.h"
 
 namespace shell::gtk {
+namespace {
+
+// The web-process extension lives in "web-process" beside this backend's own file (the build
+// folder, or lib/orvane-trader/ when installed); never found through the environment.
+void load_web_process_extension(WebKitWebContext* context) {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&load_web_process_extension), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return;
+  }
+  std::error_code error;
+  const auto dir = std::filesystem::path(info.dli_fname).parent_path() / "web-process";
+  if (!std::filesystem::is_directory(dir, error)) {
+    std::fprintf(stderr, "no web-process extension in %s: frames' dialogs are not checked\n",
+                 dir.c_str());
+    return;
+  }
+  webkit_web_context_set_web_extensions_directory(context, dir.c_str());
+}
+
+}  // namespace
 
 GtkBackend::GtkBackend() : loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkBackend::~GtkBackend() {
+  if (filter_store_ != nullptr) g_object_unref(filter_store_);
   if (context_ != nullptr) g_object_unref(context_);
   g_main_loop_unref(loop_);
 }
@@ -53,6 +79,8 @@ Result<void> GtkBackend::open_display(BackendHost& host, int& argc, char**& argv
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  filter_store_ = webkit_user_content_filter_store_new((cache + "/content-rules").c_str());
+  load_web_process_extension(context_);
   register_builtin_schemes(context_, &host);
   give_engine_the_users_languages(context_);
   return ok();

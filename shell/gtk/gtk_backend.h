@@ -27,6 +27,8 @@ class GtkBackend final : public Backend {
   bool on_main_thread() const override;
 
   WebKitWebContext* context() const { return context_; }
+  // Where the engine keeps compiled content rule lists (under the application's cache).
+  WebKitUserContentFilterStore* filter_store() const { return filter_store_; }
   BackendHost* host() const { return host_; }
   // For every web view's settings; nullopt keeps the engine's default.
   std::optional<WebKitHardwareAccelerationPolicy> acceleration_policy() const {
@@ -36,6 +38,7 @@ class GtkBackend final : public Backend {
  private:
   GMainLoop* loop_;
   WebKitWebContext* context_ = nullptr;
+  WebKitUserContentFilterStore* filter_store_ = nullptr;
   BackendHost* host_ = nullptr;
   bool quit_requested_ = false;
   RenderPath render_path_ = RenderPath::gpu;

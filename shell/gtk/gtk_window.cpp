@@ -11,6 +11,7 @@
 #include "authentication.h"
 #include "desktop_identity.h"
 #include "gtk_backend.h"
+#include "main_frame_rules.h"
 #include "pointer_leave.h"
 #include "posix/gobject_ptr.h"
 #include "user_input.h"
@@ -54,7 +55,7 @@ Result<std::shared_ptr<WindowImpl>> GtkWebWindow::create(BackendHost& host, GtkB
 }
 
 GtkWebWindow::GtkWebWindow(BackendHost& host, const WindowOptions& options)
-    : host_(host), core_(host, options) {}
+    : host_(host), core_(host, options), own_origin_(options.own_origin) {}
 
 GtkWebWindow::~GtkWebWindow() {
   downloads_.reset();
@@ -95,6 +96,7 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   if (auto policy = backend.acceleration_policy()) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(), *policy);
   }
+  turn_off_speculative_connections(settings.get());
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(),
                                        "settings", settings.get(), "user-content-manager", content_,
                                        nullptr));
@@ -118,14 +120,34 @@ void GtkWebWindow::build(GtkBackend& backend, const WindowOptions& options) {
   connect_context_menu_signals();
   connect_permission_signals();
   connect_script_dialog_signals();
+  connect_print_signals();
   apply_remembered_zoom();
   install_bridge();
+  if (!options.main_frame_rules.empty()) {
+    rules_pending_ = true;
+    std::weak_ptr<GtkWebWindow> weak = weak_from_this();
+    compile_main_frame_rules(backend.filter_store(), options.main_frame_rules,
+                             [weak](WebKitUserContentFilter* filter) {
+                               if (auto self = weak.lock(); self && self->alive())
+                                 self->main_frame_rules_ready(filter);
+                             });
+  }
+}
+
+void GtkWebWindow::main_frame_rules_ready(WebKitUserContentFilter* filter) {
+  if (filter != nullptr) webkit_user_content_manager_add_filter(content_, filter);
+  // Without the rules the hook still refuses; only the request of a page's own navigation to a
+  // refused host would go out again.
+  rules_pending_ = false;
+  if (auto url = std::exchange(pending_load_, std::nullopt)) load(*url);
 }
 
 void GtkWebWindow::connect_window_signals() {
   g_signal_connect(window_, "delete-event",
                    as_callback(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                      auto* window = static_cast<GtkWebWindow*>(self);
+                     // What is open goes first (as if dismissed), so nothing holds the close.
+                     window->dismiss_dialogs();
                      if (window->ask_page_before_closing()) return TRUE;
                      window->core_.events.emit(WindowEventKind::close_requested);
                      return FALSE;
@@ -196,10 +218,36 @@ Result<void> GtkWebWindow::open(const Url& first_url) {
 Result<void> GtkWebWindow::navigate(const Url& url) {
   if (!core_.gate.begin_own_load(url))
     return Error{"navigation refused: " + std::string(url.get_href())};
-  const std::string href(url.get_href());
+  std::string href(url.get_href());
+  retry_target_.reset();  // set again by the offline notice that this load may be
+  // No page loads before the rules are in: the first one could send its top frame anywhere.
+  if (rules_pending_) {
+    pending_load_ = std::move(href);
+    return ok();
+  }
+  load(href);
+  return ok();
+}
+
+void GtkWebWindow::reload_page(bool bypass_cache) {
+  if (showing_start_page_) {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (auto url = parse_url(uri != nullptr ? uri : "")) {
+      auto retry = retry_target_;
+      if (navigate(*url)) retry_target_ = std::move(retry);
+      return;
+    }
+  }
+  if (bypass_cache) {
+    webkit_web_view_reload_bypass_cache(view_);
+  } else {
+    webkit_web_view_reload(view_);
+  }
+}
+
+void GtkWebWindow::load(const std::string& href) {
   webkit_web_view_load_uri(view_, href.c_str());
   watch_navigation(href);
-  return ok();
 }
 
 Result<void> GtkWebWindow::unminimize() {

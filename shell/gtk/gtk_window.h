@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../src/dialog_throttle.h"
 #include "../src/window_core.h"
 #include "../src/window_impl.h"
 #include "../src/window_keys.h"
@@ -73,6 +74,11 @@ class GtkWebWindow final : public WindowImpl,
 
  private:
   void build(GtkBackend& backend, const WindowOptions& options);
+  void main_frame_rules_ready(WebKitUserContentFilter* filter);
+  void load(const std::string& href);  // allowed by the gate already
+  // A reload of the page shown; the built-in content is loaded again as the program's own
+  // (nothing else may open it), with the same retry target.
+  void reload_page(bool bypass_cache);
   void connect_window_signals();
   void destroyed();
 
@@ -83,6 +89,9 @@ class GtkWebWindow final : public WindowImpl,
   bool on_load_failed(WebKitLoadEvent event, const char* uri, GError* error);
   void on_main_frame_point(const char* uri);
   void stop_refused_load();
+  void arm_response_limit();
+  void disarm_response_limit();
+  void on_response_overdue();
   void restore_refused_commit();
 
   // process_faults.cpp
@@ -121,10 +130,22 @@ class GtkWebWindow final : public WindowImpl,
   // script_dialogs.cpp
   void connect_script_dialog_signals();
   void show_script_dialog(WebKitScriptDialog* script);
+  // Dismisses every dialog of this window (script dialogs, the notification prompt, the save and
+  // print dialogs) as its cancel would.
+  void dismiss_dialogs();
   // The user closes the window: true when the page was asked first (its beforeunload) and the
   // window closes once it lets it.
   bool ask_page_before_closing();
 
+  // printing.cpp
+  void connect_print_signals();
+  void on_page_print(WebKitPrintOperation* operation);
+
+ public:
+  // The print dialog, not modal (also for Ctrl+P).
+  void show_print_dialog(WebKitPrintOperation* operation);
+
+ private:
   // minimum_size.cpp
   void apply_minimum_size();
 
@@ -155,6 +176,15 @@ class GtkWebWindow final : public WindowImpl,
   GdkWindowState state_flags_ = GdkWindowState(0);
   bool page_fullscreen_ = false;  // the page's full screen, not the user's
   bool maximized_before_page_fullscreen_ = false;
+  OwnOriginHook own_origin_;                 // the window's own pages (dialogs, printing)
+  bool showing_start_page_ = false;          // the committed page is the built-in content
+  std::optional<std::string> retry_target_;  // where the offline notice's "Try again" may go
+  std::uint64_t print_input_ = 0;            // the input the last print() was allowed on
+  bool print_dialog_open_ = false;
+  DialogThrottle dialogs_;
+  guint response_timer_ = 0;    // the main-frame load's response is overdue when it fires
+  bool rules_pending_ = false;  // the content rules are being compiled
+  std::optional<std::string> pending_load_;  // the program's load waiting for them
   guint watch_timer_ = 0;
   std::unique_ptr<StoppedPagePanel> stopped_panel_;
   std::string last_allowed_uri_;      // the last document committed that the hook allowed

@@ -64,11 +64,8 @@ bool GtkWebWindow::on_key_press(const GdkEventKey* event) {
 }
 
 void GtkWebWindow::reload(bool bypass_cache) {
-  if (bypass_cache) {
-    webkit_web_view_reload_bypass_cache(view_);
-  } else {
-    webkit_web_view_reload(view_);
-  }
+  // The start page is loaded again as the program's own (reload_page).
+  reload_page(bypass_cache);
 }
 
 double GtkWebWindow::zoom_level() const { return webkit_web_view_get_zoom_level(view_); }
@@ -90,13 +87,9 @@ void GtkWebWindow::go_forward() {
 }
 
 void GtkWebWindow::print() {
-  // The dialog runs a loop of its own: not from inside this key event.
-  host_.post([weak = weak_from_this()] {
-    auto self = weak.lock();
-    if (!self || !self->alive()) return;
-    ObjectPtr<WebKitPrintOperation> print(webkit_print_operation_new(self->view_));
-    webkit_print_operation_run_dialog(print.get(), GTK_WINDOW(self->window_));
-  });
+  // The user's own request: the print dialog, not modal (printing.cpp).
+  ObjectPtr<WebKitPrintOperation> print(webkit_print_operation_new(view_));
+  show_print_dialog(print.get());
 }
 
 void GtkWebWindow::apply_remembered_zoom() {

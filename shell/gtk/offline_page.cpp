@@ -14,7 +14,13 @@ bool GtkWebWindow::show_offline_page(const char* uri, const GError* error) {
   std::optional<Url> target = offline_page_target(core_.offline_page, uri);
   if (!target) return false;
   // Not from inside the engine's failure signal: on the main loop once it has returned.
-  navigate_later(host_, weak_from_this(), std::move(*target));
+  auto failed = parse_url(uri);
+  if (!failed) return false;
+  // The notice's "Try again" may go to this URL only, whatever the page's script asks for.
+  navigate_later(host_, weak_from_this(), std::move(*target),
+                 [weak = weak_from_this(), retry = std::string(failed->get_href())] {
+                   if (auto self = weak.lock()) self->retry_target_ = retry;
+                 });
   return true;
 }
 

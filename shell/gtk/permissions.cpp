@@ -98,9 +98,10 @@ void GtkWebWindow::ask_for_notifications(WebKitPermissionRequest* request) {
   const char* uri = webkit_web_view_get_uri(view_);
   const std::string origin = prompt_origin(uri != nullptr ? uri : "");
   const std::string host = prompt_host(origin);
-  GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow notifications from %s?", host.c_str());
+  // Not modal: a modal dialog's grab would hold back the window's close (dismiss_dialogs).
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                             "Allow notifications from %s?", host.c_str());
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog),
       "%s can then show alerts on your desktop, also while the window is in the background.",

@@ -22,6 +22,7 @@ void GtkWebWindow::build_fault_handling() {
 void GtkWebWindow::end_fault_handling() {
   if (watch_timer_ != 0) g_source_remove(watch_timer_);
   watch_timer_ = 0;
+  disarm_response_limit();
   stopped_panel_.reset();
 }
 
@@ -31,7 +32,7 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebProcessTerminationReason r
   const char* uri = webkit_web_view_get_uri(view_);
   if (core_.faults.content_process_ended(PageFaults::Clock::now(), uri != nullptr ? uri : "") ==
       AfterCrash::reload) {
-    webkit_web_view_reload(view_);
+    reload_page(false);
   } else {
     // The last frame stays in the view; the panel hides it so nothing stale looks live.
     stopped_panel_->show();

@@ -2,6 +2,7 @@
 // user's close asking the page first (its beforeunload), as a browser's close button does.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gtk_window.h"
 #include "posix/gobject_ptr.h"
@@ -18,6 +19,7 @@ struct OpenDialog {
   std::weak_ptr<GtkWebWindow> window;
   WebKitScriptDialog* script;  // a reference of ours
   GtkWidget* entry;            // prompt only
+  GtkWidget* stop;             // "don't let this page show more dialogs", when offered
 };
 
 std::string host_of_uri(const char* uri) {
@@ -47,6 +49,23 @@ void GtkWebWindow::connect_script_dialog_signals() {
                    this);
 }
 
+void GtkWebWindow::dismiss_dialogs() {
+  GList* all = gtk_window_list_toplevels();
+  std::vector<GtkWidget*> ours;
+  for (GList* i = all; i != nullptr; i = i->next) {
+    auto* w = static_cast<GtkWindow*>(i->data);
+    if (GTK_IS_DIALOG(w) && gtk_window_get_transient_for(w) == GTK_WINDOW(window_)) {
+      ours.push_back(GTK_WIDGET(g_object_ref(w)));
+    }
+  }
+  g_list_free(all);
+  for (GtkWidget* dialog : ours) {
+    // Each one's response handler answers the page (or cancels) and destroys it.
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    g_object_unref(dialog);
+  }
+}
+
 bool GtkWebWindow::ask_page_before_closing() {
   if (core_.close.close_requested(core_.opening.opened()) == CloseHandshake::Step::close)
     return false;
@@ -74,11 +93,29 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(script);
   const char* message = webkit_script_dialog_get_message(script);
   const bool leaving = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  // alert, confirm and prompt: only the application's own page speaks (its frames of another
+  // origin never reach here, web_process/frame_guard.cpp), and a page that keeps asking is
+  // offered to be stopped.
+  bool offer_stop = false;
+  if (!leaving) {
+    auto url = parse_url(webkit_web_view_get_uri(view_) ? webkit_web_view_get_uri(view_) : "");
+    const bool own = url && own_origin_ && own_origin_(*url);
+    const DialogThrottle::Verdict verdict =
+        own ? dialogs_.next(DialogThrottle::Clock::now()) : DialogThrottle::Verdict::suppress;
+    if (verdict == DialogThrottle::Verdict::suppress) {
+      // As if dismissed: confirm gives false, prompt null. Not kept: the engine completes it
+      // when the signal returns.
+      if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+        webkit_script_dialog_confirm_set_confirmed(script, FALSE);
+      return;
+    }
+    offer_stop = verdict == DialogThrottle::Verdict::show_offering_stop;
+  }
   const std::string heading = leaving ? std::string("Leave this page?")
                                       : host_of_uri(webkit_web_view_get_uri(view_)) + " says";
-  GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      leaving ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", heading.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             leaving ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_NONE, "%s", heading.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), core_.title.c_str());
   const char* text = leaving ? "Changes you made may not be saved." : message;
   if (text != nullptr && *text != '\0') {
@@ -110,12 +147,22 @@ void GtkWebWindow::show_script_dialog(WebKitScriptDialog* script) {
       break;
   }
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  GtkWidget* stop = nullptr;
+  if (offer_stop) {
+    stop = gtk_check_button_new_with_mnemonic("Don't let this page show more _dialogs");
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    gtk_container_add(GTK_CONTAINER(area), stop);
+    gtk_widget_show(stop);
+  }
 
-  auto* open = new OpenDialog{weak_from_this(), webkit_script_dialog_ref(script), entry};
+  auto* open = new OpenDialog{weak_from_this(), webkit_script_dialog_ref(script), entry, stop};
   g_signal_connect_data(
       dialog, "response", as_callback(+[](GtkDialog* d, int response, gpointer data) {
         auto* o = static_cast<OpenDialog*>(data);
         const bool ok = response == GTK_RESPONSE_OK;
+        if (o->stop != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(o->stop))) {
+          if (auto window = o->window.lock()) window->dialogs_.stop();
+        }
         switch (webkit_script_dialog_get_dialog_type(o->script)) {
           case WEBKIT_SCRIPT_DIALOG_PROMPT:
             // A cancelled prompt gives the page null: no text set.

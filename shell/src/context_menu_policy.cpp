@@ -1,5 +1,7 @@
 #include "context_menu_policy.h"
 
+#include "shell/url.h"
+
 namespace shell {
 
 MenuItemFate fate_of_menu_item(MenuItem item, bool developer_build) {
@@ -12,6 +14,13 @@ MenuItemFate fate_of_menu_item(MenuItem item, bool developer_build) {
       return MenuItemFate::keep;
   }
   return MenuItemFate::keep;
+}
+
+bool link_followable_in_window(std::string_view link) {
+  auto url = parse_url(link);
+  if (!url) return false;
+  const std::string_view scheme = scheme_of(*url);
+  return scheme == "http" || scheme == "https";
 }
 
 }  // namespace shell

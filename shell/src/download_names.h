@@ -12,7 +12,8 @@ namespace shell {
 bool is_attachment(std::string_view content_disposition);
 
 // The file name offered for the server's suggestion: its last path segment, without control
-// characters, with leading dots and spaces removed; "download" when nothing is left.
+// characters, with leading dots and spaces removed, at most 200 bytes (a longer one is cut in
+// its stem and keeps its extension); "download" when nothing is left.
 std::string offered_file_name(std::string_view suggested);
 
 // A hidden name in the same folder for the bytes while they arrive: ".<name>.<token>.part".

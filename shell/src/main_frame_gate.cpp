@@ -2,7 +2,15 @@
 
 #include <utility>
 
+#include "shell/fixed_names.h"
+
 namespace shell {
+
+bool is_builtin_content(const Url& url) {
+  const std::string_view scheme = scheme_of(url);
+  return scheme == kBuiltinScheme ||
+         ((scheme == "http" || scheme == "https") && host_of(url) == kBuiltinHost);
+}
 
 MainFrameGate::MainFrameGate(NavigationHook hook) : hook_(std::move(hook)) {}
 
@@ -24,7 +32,15 @@ void MainFrameGate::load_started() {
   in_load_ = true;
   refused_ = false;
   refused_href_.clear();
+  own_in_load_ = own_.has_value();
   decided_ = std::exchange(own_, std::nullopt);
+}
+
+bool MainFrameGate::is_own_load(std::string_view uri) const {
+  auto url = parse_url(uri);
+  if (!url) return false;
+  const std::string_view href = url->get_href();
+  return (own_ && *own_ == href) || (own_in_load_ && decided_ && *decided_ == href);
 }
 
 bool MainFrameGate::check(std::string_view uri) {
@@ -38,7 +54,7 @@ bool MainFrameGate::check(std::string_view uri) {
   }
   std::string href(url->get_href());
   if (decided_ && *decided_ == href) return true;
-  bool allowed = !hook_ || hook_(*url);
+  bool allowed = !is_builtin_content(*url) && (!hook_ || hook_(*url));
   if (allowed) {
     decided_ = std::move(href);
   } else {

@@ -5,7 +5,9 @@
 // failure for URLs that give no response). Each point calls check() with the URL the frame is
 // about to show; the hook runs for a URL the first time it appears in the load and the verdict
 // holds for the rest of it. A refusal ends the load: every later point of the same load is
-// refused without asking again, so one refused navigation makes one hook call.
+// refused without asking again, so one refused navigation makes one hook call. The shell's
+// built-in content is shown only as the program's own load: any other navigation to it is
+// refused without asking (a page could dress its own target up as the start page's retry).
 // Pure: the backend feeds it, it knows nothing of the engine.
 #pragma once
 
@@ -16,6 +18,9 @@
 #include "shell/window.h"
 
 namespace shell {
+
+// The shell's built-in content: app://... on Linux, http://app.localhost/... on Windows.
+bool is_builtin_content(const Url& url);
 
 class MainFrameGate {
  public:
@@ -35,8 +40,17 @@ class MainFrameGate {
   // still ask whether to follow a redirect to it).
   bool is_refused_target(std::string_view uri) const;
   // The load committed, failed or finished.
-  void load_ended() noexcept { in_load_ = false; }
+  void load_ended() noexcept {
+    in_load_ = false;
+    own_in_load_ = false;
+  }
   bool in_load() const noexcept { return in_load_; }
+  // The program's own load has been allowed and has not yet committed or failed.
+  bool own_load_pending() const noexcept { return own_.has_value() || own_in_load_; }
+  // The URL the current (or last) load was allowed to show, after its redirects.
+  const std::optional<std::string>& decided() const noexcept { return decided_; }
+  // Whether `uri` is the program's own load, pending or under way.
+  bool is_own_load(std::string_view uri) const;
 
  private:
   NavigationHook hook_;
@@ -45,6 +59,7 @@ class MainFrameGate {
   std::string refused_href_;
   bool refused_ = false;
   bool in_load_ = false;
+  bool own_in_load_ = false;
 };
 
 }  // namespace shell

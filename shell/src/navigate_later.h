@@ -3,6 +3,7 @@
 // window is still there by then.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "backend_host.h"
@@ -11,6 +12,9 @@
 
 namespace shell {
 
-void navigate_later(BackendHost& host, std::weak_ptr<WindowImpl> window, Url url);
+// `navigated` runs right after the window took the navigation (not when it refused it): what the
+// backend keeps about that load (the offline notice's retry target) is set only then.
+void navigate_later(BackendHost& host, std::weak_ptr<WindowImpl> window, Url url,
+                    std::function<void()> navigated = {});
 
 }  // namespace shell

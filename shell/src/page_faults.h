@@ -13,6 +13,7 @@
 
 #include "crash_recovery.h"
 #include "navigation_watch.h"
+#include "page_restore.h"
 #include "shell/url.h"
 
 namespace shell {
@@ -25,6 +26,9 @@ class PageFaults {
   // none: the last document shown then). Reload, or show the panel.
   AfterCrash content_process_ended(Clock::time_point now, std::string_view shown_uri);
   bool panel_shown() const noexcept { return panel_shown_; }
+  // A refused document committed at `now` over `shown_uri` (the last allowed page): true when it
+  // may be put back; a page that keeps sending itself away gets the panel instead.
+  bool refused_commit_restorable(Clock::time_point now, std::string_view shown_uri);
   // The page runs again (a new document, a new engine): true when the panel is to go.
   bool page_runs_again() noexcept;
   // The panel's button: the page that stopped, loaded as the program's own navigation; nullopt
@@ -51,6 +55,7 @@ class PageFaults {
  private:
   CrashRecovery crashes_;
   NavigationWatch watch_;
+  RestoreBudget restores_;
   bool panel_shown_ = false;
   std::string stopped_uri_;  // the page shown when the panel came up
   std::string last_document_;

@@ -15,4 +15,13 @@ bool committed_a_refused_redirect(bool failed_after_commit, bool policy_error,
   return failed_after_commit && policy_error && !failed_uri.empty() && failed_uri != committed_uri;
 }
 
+bool RestoreBudget::allow(Clock::time_point now) {
+  while (!recent_.empty() && (now < recent_.front() || now - recent_.front() >= kRestoreWindow)) {
+    recent_.pop_front();
+  }
+  if (recent_.size() >= static_cast<std::size_t>(kMaxRestores)) return false;
+  recent_.push_back(now);
+  return true;
+}
+
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "settings_file.h"
 
+#include <cstdio>
+
 #include "app_config_dir.h"
 #include "atomic_file.h"
 
@@ -18,11 +20,18 @@ std::optional<std::filesystem::path> settings_file_path(std::string_view identif
 }
 
 std::optional<std::string> read_settings_file(const std::filesystem::path& path) {
+  remove_stale_temporaries(path);  // read once, at start
   return read_whole_file(path, kMaxSettingsBytes);
 }
 
 Result<void> write_settings_file(const std::filesystem::path& path, std::string_view text) {
-  return replace_file_atomically(path, text);
+  Result<void> written = replace_file_atomically(path, text);
+  // The setting is kept for this run only; the user should learn why it is gone next time.
+  if (!written) {
+    std::fprintf(stderr, "setting not saved (%s): %s\n", path.filename().string().c_str(),
+                 written.error().message.c_str());
+  }
+  return written;
 }
 
 }  // namespace shell

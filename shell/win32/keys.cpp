@@ -72,7 +72,7 @@ void WebView2Window::run_key_action(KeyAction action) {
   double level = 1.0;
   switch (action) {
     case KeyAction::reload:
-      view_->Reload();
+      reload_page();
       break;
     case KeyAction::reload_bypassing_cache:
       // The base interface has no such reload; the DevTools protocol's does.

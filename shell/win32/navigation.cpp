@@ -14,6 +14,7 @@
 
 #include "../src/backend_host.h"
 #include "../src/external_open_target.h"
+#include "../src/start_page_rules.h"
 #include "open_external.h"
 #include "user_activation.h"
 #include "webview2_backend.h"
@@ -89,12 +90,35 @@ void WebView2Window::connect_navigation_events() {
                            &token);
 }
 
+bool WebView2Window::showing_start_page() const {
+  auto url = parse_url(core_.faults.last_document());
+  return url && is_builtin_content(*url);
+}
+
+void WebView2Window::reload_page() {
+  if (!view_) return;
+  // The built-in content is the program's alone: its reload is announced to the gate as the
+  // program's own load, or the gate refuses it; the retry target stays.
+  if (showing_start_page()) {
+    if (auto url = parse_url(core_.faults.last_document())) (void)core_.gate.begin_own_load(*url);
+  }
+  own_start_ = std::string();  // the reload's navigation is the program's own
+  view_->Reload();
+}
+
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   LPWSTR raw = nullptr;
   BOOL redirect = FALSE;
   if (FAILED(args->get_Uri(&raw))) return args->put_Cancel(TRUE);
   const std::string uri = uri_of(raw);
   (void)args->get_IsRedirected(&redirect);
+  // The start page's own navigation goes only where the program decided (the retry target), and
+  // never over a navigation of the program's that is pending. Asked before this navigation
+  // takes the gate's place.
+  if (!redirect && showing_start_page() && !core_.gate.is_own_load(uri) &&
+      !start_page_may_navigate(uri, retry_target_, core_.gate.own_load_pending())) {
+    return args->put_Cancel(TRUE);
+  }
   bool user_gesture = false;  // a redirect's is its navigation's (the downloads' provenance)
   // A redirect continues its navigation; anything else starts one.
   if (!redirect) {

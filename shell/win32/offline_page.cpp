@@ -18,7 +18,13 @@ bool WebView2Window::show_offline_page(const std::string& failed_url,
   std::optional<Url> target = offline_page_target(core_.offline_page, failed_url);
   if (!target) return false;
   // Not from inside the engine's completion event: on the main loop once it has returned.
-  navigate_later(host_, weak_from_this(), std::move(*target));
+  auto failed = parse_url(failed_url);
+  if (!failed) return false;
+  // The notice's "Try again" may go to this URL only, whatever the page's script asks for.
+  navigate_later(host_, weak_from_this(), std::move(*target),
+                 [weak = weak_from_this(), retry = std::string(failed->get_href())] {
+                   if (auto self = weak.lock()) self->retry_target_ = retry;
+                 });
   return true;
 }
 

@@ -55,8 +55,7 @@ void WebView2Window::page_failed() {
   // Nothing left to watch: the page gets a fresh load or the panel.
   if (core_.faults.content_process_ended(
           PageFaults::Clock::now(), shown ? shown.value() : std::string()) == AfterCrash::reload) {
-    own_start_ = std::string();  // the reload's navigation is the program's own
-    if (view_) view_->Reload();
+    reload_page();
   } else {
     show_stopped_panel();
   }
@@ -101,10 +100,7 @@ void WebView2Window::show_stopped_panel() {
             return;
           }
           // A fresh load of the page that stopped, as the program's own navigation.
-          if (auto url = core_.faults.page_to_reload(); !url || !navigate(*url)) {
-            own_start_ = std::string();
-            view_->Reload();
-          }
+          if (auto url = core_.faults.page_to_reload(); !url || !navigate(*url)) reload_page();
         });
   }
   // The last frame stays in the web view; hidden, nothing stale looks live.

@@ -338,6 +338,7 @@ Result<void> WebView2Window::navigate(const Url& url) {
   if (!view_) return Error{"the window is gone"};
   // Built-in content is served at http://app.localhost/ here.
   Url target = to_builtin_host_url(url);
+  retry_target_.reset();  // set again by the offline notice that this load may be
   if (!core_.gate.begin_own_load(target))
     return Error{"navigation refused: " + std::string(url.get_href())};
   const std::string href(target.get_href());

@@ -103,6 +103,10 @@ class WebView2Window final : public WindowImpl,
   // navigation.cpp
   void connect_navigation_events();
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+  bool showing_start_page() const;  // the committed document is the built-in content
+  // A reload of the page shown as the program's own (the built-in content too, which nothing
+  // else may open), with the same retry target.
+  void reload_page();
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
 
@@ -179,6 +183,7 @@ class WebView2Window final : public WindowImpl,
   // The frame's style before full screen, and its placement.
   std::optional<std::pair<LONG_PTR, WINDOWPLACEMENT>> before_fullscreen_;
   bool maximize_on_open_ = false;
+  std::optional<std::string> retry_target_;  // where the offline notice's "Try again" may go
   // The next main-frame navigation to start is the program's own (the URL asked for; empty for
   // a reload).
   std::optional<std::string> own_start_;

@@ -7,6 +7,7 @@
 #include "host/offline_page.h"
 #include "policy/brand_origin.h"
 #include "policy/brand_profile.h"
+#include "policy/main_frame_rules.h"
 
 namespace orvane::host {
 
@@ -34,6 +35,7 @@ shell::Result<void> setup(shell::AppHandle& app) {
   options.maximized = true;
   options.url = std::move(first_url);
   options.navigation_hook = make_navigation_hook(std::move(hook_app), profile);
+  options.main_frame_rules = policy::main_frame_rules(profile);
   options.offline_page = [](const std::string& failed_url) -> std::optional<std::string> {
     return offline_page_for(failed_url);
   };

@@ -21,6 +21,11 @@ bool navigation_allowed(const BrandProfile& profile, const shell::Url& url) noex
   if (scheme == shell::kBuiltinScheme || scheme == shell::kAssetScheme) {
     return true;
   }
+  // Host rules name web pages: under another scheme a listed host is no reason to open the URL
+  // (javascript://<brand host>/%0A... runs script in the window's page).
+  if (scheme != "http" && scheme != "https") {
+    return false;
+  }
   const std::string_view host = shell::host_of(url);
   if (host == kLocalHost || host == shell::kBuiltinHost) {
     return true;

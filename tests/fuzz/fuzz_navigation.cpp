@@ -34,6 +34,9 @@ bool has_reason(const BrandProfile& profile, std::string_view scheme, std::strin
   if (scheme == shell::kBuiltinScheme || scheme == shell::kAssetScheme) {
     return true;
   }
+  if (scheme != "http" && scheme != "https") {
+    return false;
+  }
   if (host == "localhost" || host == shell::kBuiltinHost || listed(profile.allowed_hosts, host)) {
     return true;
   }

@@ -95,6 +95,20 @@ class Downloads(HarnessTestCase):
         self.assertEqual(bar[1] + bar[3], g.height, bar)
         self.wait_showing(win, BRAND_COLOR, timeout=5)
 
+    def test_a_long_name_is_shortened_and_keeps_its_extension(self):
+        name = "a" * 300 + ".pdf"
+        proc, win, dialog = self.start_download_by_click(name)
+        dialog.key("Return")
+        wait_until(lambda: len(self.folder()) == 2 and
+                   holds_for(lambda: not any(n.endswith(".part") for n in self.folder()), 0.5),
+                   15, "the download to be saved")
+        saved = [n for n in self.folder() if n != "tax-2024.pdf"]
+        self.assertEqual(len(saved), 1, saved)
+        self.assertTrue(saved[0].endswith(".pdf"), saved[0])
+        self.assertTrue(saved[0].startswith("aaaa"), saved[0])
+        self.assertLessEqual(len(saved[0].encode()), 200)
+        self.assertEqual(self.folder()[saved[0]], BODY)
+
     def test_a_download_link_of_the_page_asks_too(self):
         s = self.s
         s.server.route("/files/export.csv", Response(200, b"a,b\n1,2\n", content_type="text/csv"),

@@ -25,6 +25,7 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 EXPECTED_FILES = {
     "usr/bin/orvane-trader",
     f"usr/lib/{MULTIARCH}/orvane-trader/orvane-shell-gtk.so",
+    f"usr/lib/{MULTIARCH}/orvane-trader/web-process/orvane-frame-guard.so",
     f"usr/share/applications/{ID}.desktop",
     f"usr/share/metainfo/{ID}.metainfo.xml",
     "usr/bin/talvern-funded",

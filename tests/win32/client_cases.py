@@ -807,8 +807,8 @@ def case_session_end(wine: Wine, opts):
 def case_offline_notice(wine: Wine, opts):
     """A brand page whose navigation fails for want of a network (CANNOT_CONNECT; after a
     redirect, HOST_NAME_NOT_RESOLVED) is followed by the start page's offline notice with a retry
-    of the URL that failed in its fragment; a 503 (the web app's own page) and a cancelled
-    navigation are left alone."""
+    of the URL that failed in its fragment, and the notice's page may then go there only; a 503
+    (the web app's own page) and a cancelled navigation are left alone."""
     deep = "https://app.talvernfunded.com/section/item?tab=2&desktop=1"
     moved_from, moved_to = "https://app.talvernfunded.com/old", "https://app.talvernfunded.com/new"
     steps = [
@@ -817,6 +817,9 @@ def case_offline_notice(wine: Wine, opts):
         {"do": "navigate", "uri": deep, "failure": "CANNOT_CONNECT"},
         {"do": "wait_navigations", "count": 2},
         {"do": "sleep", "ms": 300},
+        # The notice's own navigations: only to the URL that failed (its "Try again").
+        {"do": "navigate", "uri": "https://app.talvernfunded.com/?desktop=1"},
+        {"do": "navigate", "uri": deep},
         {"do": "navigate", "uri": "https://app.talvernfunded.com/busy", "http_status": 503},
         {"do": "navigate", "uri": "https://app.talvernfunded.com/stopped",
          "failure": "OPERATION_CANCELED"},
@@ -836,6 +839,12 @@ def case_offline_notice(wine: Wine, opts):
     served = [r for r in e.events("resource_request") if r["uri"].startswith(START)]
     expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
            f"the notice was not served: {served!r}")
+    starts = [(r["uri"], r["cancelled"]) for r in e.events("navigation_starting")
+              if not r["redirect"]]
+    root = "https://app.talvernfunded.com/?desktop=1"
+    expect((root, True) in starts and (root, False) not in starts,
+           f"the notice went elsewhere than its retry: {starts!r}")
+    expect(starts.count((deep, False)) == 2, f"the retry did not go on: {starts!r}")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -34,6 +34,10 @@ struct WindowOptions {
   // (builtin_page_url("index.html")).
   Url url;
   NavigationHook navigation_hook;
+  // The same policy as a WebKit content rule list for top-frame documents (JSON), which a
+  // backend that can apply it before any request uses so a refused navigation never reaches the
+  // network; empty: none. The hook still decides every URL.
+  std::string main_frame_rules;
   OfflinePageHook offline_page;
   OwnOriginHook own_origin;  // none: no page is the application's own
   // Shell defaults: no position (the system places the window), resizable, decorated, visible,

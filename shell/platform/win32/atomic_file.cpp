@@ -1,8 +1,10 @@
-// Windows form: a temporary file that no other writer can open, flushed, and renamed over the
-// target while still open, so no other writer can touch it between the flush and the rename.
+// Windows form: writers take turns on a lock file; the contents go to a temporary file of a fresh
+// random name created exclusively, flushed, and renamed over the target while still open.
 #include "atomic_file.h"
 
 #include <windows.h>
+// after windows.h
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +30,7 @@ Error system_error(const std::string& what, const std::filesystem::path& path, D
 
 bool busy(DWORD code) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
-         code == ERROR_LOCK_VIOLATION;
+         code == ERROR_LOCK_VIOLATION || code == ERROR_DELETE_PENDING;
 }
 
 Result<void> make_directories(const std::filesystem::path& dir) {
@@ -66,44 +68,96 @@ BOOL rename_open_file(HANDLE h, const std::wstring& target) {
   return ::SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buf.size()));
 }
 
+// "<16 hex digits>" from the system's random source.
+std::optional<std::string> random_token() {
+  unsigned char bytes[8];
+  if (::BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+    return std::nullopt;
+  }
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char b : bytes) {
+    out += hex[b >> 4];
+    out += hex[b & 0xF];
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<void> replace_file_atomically(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path target = std::filesystem::absolute(path);
   if (auto made = make_directories(target.parent_path()); !made) return made;
-  // One fixed temporary name, so a writer killed half-way leaves no litter: the next writer
-  // takes the same file over.
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-
+  // Writers take turns on "<name>.lock", opened with no sharing and gone when closed; another
+  // program holding it costs a bounded wait, then the write fails.
+  std::filesystem::path lock_path = target;
+  lock_path += ".lock";
   const Clock::time_point until = Clock::now() + kTurnWait;
-  while (true) {
-    // Shared for reading only: another writer cannot open it until this one is done, while a
-    // reader can open the target as soon as the rename has made this file the target.
-    win32::UniqueFile file(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-      const DWORD code = ::GetLastError();
-      if (busy(code) && Clock::now() < until) {
-        std::this_thread::sleep_for(kRetryInterval);
-        continue;
-      }
-      return system_error("cannot create", temp, code);
-    }
-    if (!write_all(file.get(), contents)) {
-      return system_error("cannot write", temp, ::GetLastError());
-    }
-    if (!::FlushFileBuffers(file.get())) {
-      return system_error("cannot flush", temp, ::GetLastError());
-    }
-    // The target may be held open for a moment by a reader without delete sharing.
-    while (!rename_open_file(file.get(), target.wstring())) {
-      const DWORD code = ::GetLastError();
-      if (!busy(code) || Clock::now() >= until) return system_error("cannot replace", target, code);
-      std::this_thread::sleep_for(kRetryInterval);
-    }
-    return ok();
+  win32::UniqueFile lock;
+  while (!(lock = win32::UniqueFile(::CreateFileW(
+               lock_path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+               nullptr)))) {
+    const DWORD code = ::GetLastError();
+    if (!busy(code) || Clock::now() >= until) return system_error("cannot lock", lock_path, code);
+    std::this_thread::sleep_for(kRetryInterval);
   }
+  remove_stale_temporaries(target);
+  // A fresh name each time, created exclusively (never a file or link someone left there).
+  std::filesystem::path temp;
+  win32::UniqueFile file;
+  for (int attempt = 0; attempt < 3 && !file; ++attempt) {
+    auto token = random_token();
+    if (!token)
+      return Error{"cannot make a temporary name for " + win32::to_utf8(target.wstring())};
+    temp = target;
+    temp += "." + *token + ".tmp";
+    // Shared for reading only: a reader can open the target as soon as the rename has made this
+    // file the target.
+    file = win32::UniqueFile(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file && ::GetLastError() != ERROR_FILE_EXISTS) {
+      return system_error("cannot create", temp, ::GetLastError());
+    }
+  }
+  if (!file) return system_error("cannot create", temp, ERROR_FILE_EXISTS);
+  const auto fail = [&](const char* what, const std::filesystem::path& where) {
+    const DWORD code = ::GetLastError();
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    (void)::SetFileInformationByHandle(file.get(), FileDispositionInfo, &dispose, sizeof dispose);
+    return system_error(what, where, code);
+  };
+  if (!write_all(file.get(), contents)) return fail("cannot write", temp);
+  if (!::FlushFileBuffers(file.get())) return fail("cannot flush", temp);
+  // The target may be held open for a moment by a reader without delete sharing; the wait for
+  // the turn above does not count against this one.
+  const Clock::time_point rename_until = Clock::now() + kTurnWait;
+  while (!rename_open_file(file.get(), target.wstring())) {
+    const DWORD code = ::GetLastError();
+    if (!busy(code) || Clock::now() >= rename_until) return fail("cannot replace", target);
+    std::this_thread::sleep_for(kRetryInterval);
+  }
+  return ok();
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::filesystem::path target = std::filesystem::absolute(path);
+  const std::wstring name = target.filename().wstring();
+  std::filesystem::path pattern = target;
+  pattern += L"*.tmp";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::filesystem::path> stale;
+  do {
+    const std::string candidate = win32::to_utf8(found.cFileName);
+    if (is_stale_temporary_name(candidate, win32::to_utf8(name))) {
+      stale.push_back(target.parent_path() / found.cFileName);
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  // A file another writer still has open is not deleted: it was not stale.
+  for (const auto& file : stale) (void)::DeleteFileW(file.c_str());
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path,

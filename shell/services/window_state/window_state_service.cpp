@@ -1,6 +1,7 @@
 #include "window_state/window_state_service.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "atomic_file.h"
 #include "window_state/state_file.h"
@@ -65,6 +66,7 @@ void apply(Window& window, const WindowState& saved, const Aspects& aspects) {
 Result<void> WindowStateService::start(AppHandle& app) {
   path_ = window_state_file_path(app.config().identifier);
   if (!path_) return ok();
+  remove_stale_temporaries(*path_);
   if (auto text = read_whole_file(*path_, kMaxFileBytes)) {
     saved_ = parse_state_file(*text).value_or(WindowStates{});
   }
@@ -120,7 +122,10 @@ Result<void> WindowStateService::save() {
 
 void WindowStateService::on_exit(AppHandle& app) {
   (void)app;
-  (void)save();  // nothing more can be done about a failed write at exit
+  // Nothing more can be done about a failed write at exit than to say so.
+  if (auto saved = save(); !saved) {
+    std::fprintf(stderr, "window state not saved: %s\n", saved.error().message.c_str());
+  }
 }
 
 Result<void> WindowStateService::restore(Window& window, std::string_view label) {

@@ -363,6 +363,10 @@ class Window:
         self.display.tool("xdotool", "mousemove", "--window", str(self.id), str(x), str(y), *down,
                           "click", str(button), *up)
 
+    def point(self, x, y):
+        """Moves the pointer (XTEST) to (x, y) inside the client area: a hover."""
+        self.display.tool("xdotool", "mousemove", "--window", str(self.id), str(x), str(y))
+
     def click_center(self, **kw):
         g = self.geometry()
         self.click(g.width // 2, g.height // 2, **kw)

@@ -12,6 +12,7 @@ import tempfile
 
 SYSTEM_HOSTS = "/etc/hosts"
 SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+SYSTEM_RESOLV = "/etc/resolv.conf"
 
 _ENTER = ('mount --bind "$1" ' + SYSTEM_HOSTS + ' && mount --bind "$2" ' + SYSTEM_BUNDLE +
           ' && shift 2 && exec "$@"')
@@ -59,9 +60,16 @@ def _try_namespace():
 
 
 class HostsNamespace:
-    def __init__(self, directory, mapping, ca_pems=()):
-        """mapping: host name → IPv4 address. ca_pems: PEM texts added to the system's roots."""
+    def __init__(self, directory, mapping, ca_pems=(), resolv_conf=None):
+        """mapping: host name → IPv4 address. ca_pems: PEM texts added to the system's roots.
+        resolv_conf: the text of a resolv.conf to lay over the system's (a recording name
+        server for the hosts not in `mapping`)."""
         self.dir = directory
+        self.resolv = None
+        if resolv_conf is not None:
+            self.resolv = os.path.join(directory, "resolv.conf")
+            with open(self.resolv, "w") as f:
+                f.write(resolv_conf)
         self.mapping = dict(mapping)
         self.hosts_file = os.path.join(directory, "hosts")
         self.bundle = os.path.join(directory, "ca-certificates.crt")
@@ -86,6 +94,8 @@ class HostsNamespace:
 
     def _command(self, argv, read_only):
         enter = _ENTER
+        if self.resolv:
+            enter = f"mount --bind {shlex.quote(self.resolv)} {SYSTEM_RESOLV} && " + enter
         for d in read_only:
             q = shlex.quote(d)
             enter = f"mount --bind {q} {q} && mount -o remount,bind,ro {q} && " + enter

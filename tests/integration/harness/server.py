@@ -145,6 +145,8 @@ class _TLSServer(http.server.ThreadingHTTPServer):
         # The handshake runs here, in the connection's own thread, so a client that stalls in it
         # cannot hold up the others.
         self._track(request, True)
+        with self._lock:
+            self.owner._accepted.append(time.monotonic())
         try:
             request.settimeout(30)
             tls = self.context.wrap_socket(request, server_side=True)
@@ -188,11 +190,14 @@ class BrandServer:
         self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._context.load_cert_chain(cert, key)
         self._context.set_alpn_protocols(["http/1.1"])
+        self._context.sni_callback = self._saw_server_name
         self._routes = {}
         self._requests = []
         self._lock = threading.Lock()
         self._stopping = threading.Event()
         self._handshake_failures = 0
+        self._accepted = []  # time.monotonic() of every TCP connection accepted
+        self._server_names = []  # the SNI of every TLS handshake begun, lower-case
         self._httpd = self._thread = None
 
     def __enter__(self):
@@ -246,6 +251,20 @@ class BrandServer:
         with self._lock:
             self._requests.append(req)
 
+    def _saw_server_name(self, _sock, name, _context):
+        with self._lock:
+            self._server_names.append((name or "").lower())
+
+    def connections(self):
+        """How many TCP connections were accepted so far."""
+        with self._lock:
+            return len(self._accepted)
+
+    def server_names(self):
+        """The server name (SNI) of every TLS handshake begun so far, in order."""
+        with self._lock:
+            return list(self._server_names)
+
     @property
     def handshake_failures(self):
         """Connections whose TLS handshake failed (an untrusted certificate, say)."""
@@ -276,6 +295,47 @@ class BrandServer:
         """True if no request (for `host`) arrives during the next `duration` seconds."""
         n = len(self.requests(host))
         return holds_for(lambda: len(self.requests(host)) == n, duration)
+
+
+class ConnectionRecorder:
+    """A plain TCP listener that records each connection's first bytes (an HTTP request line,
+    say) and closes it: what a host's port 80 sees."""
+
+    def __init__(self, address, port=80):
+        self._sock = _bind(address, port)
+        self._sock.listen(16)
+        self._sock.settimeout(0.1)
+        self._seen = []
+        self._lock = threading.Lock()
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        while not self._stop.is_set():
+            try:
+                conn, _ = self._sock.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            conn.settimeout(2)
+            try:
+                first = conn.recv(1024)
+            except OSError:
+                first = b""
+            with self._lock:
+                self._seen.append(first)
+            conn.close()
+
+    def seen(self):
+        with self._lock:
+            return list(self._seen)
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(2)
+        self._sock.close()
 
 
 def _bind(address, port):

@@ -9,11 +9,12 @@ import tempfile
 
 from .build import client_path
 from .bus import SessionBus
+from .dns import DnsRecorder
 from .home import TempHome
 from .namespace import HostsNamespace
 from .process import Process
 from .recorder import RecordingHandler
-from .server import BrandServer
+from .server import BrandServer, ConnectionRecorder
 from .tls import CertificateAuthority
 from .wait import wait_until
 
@@ -23,9 +24,14 @@ _serial = itertools.count()
 
 class Session:
     def __init__(self, display, brand, offbrand=OFFBRAND_HOSTS, serve=True, bus=True, ca=None,
-                 directory=None):
+                 directory=None, looked_up=()):
         """serve=False leaves the server's address reserved but not listening: every brand host
-        then refuses connections, as a host that is down does."""
+        then refuses connections, as a host that is down does.
+
+        looked_up: off-brand hosts left out of the hosts file. The client resolves them through
+        `self.dns` (which records every question) to an address of their own, where
+        `self.looked_up_server` (HTTPS, recording connections and handshakes) and
+        `self.looked_up_http` (port 80, recording connections) answer."""
         self.display, self.brand = display, brand
         self.dir = directory or tempfile.mkdtemp(prefix="orvane-test-")
         self.offbrand = tuple(offbrand)
@@ -41,8 +47,18 @@ class Session:
         self.server = BrandServer(cert, key)
         if serve:
             self.server.start()
-        self.namespace = HostsNamespace(self.dir, {h: self.server.address for h in self.hosts},
-                                        [self.ca.pem()])
+        self.looked_up = tuple(looked_up)
+        self.dns = self.looked_up_server = self.looked_up_http = None
+        resolv = None
+        if self.looked_up:
+            self.looked_up_server = BrandServer(cert, key).start()
+            self.looked_up_http = ConnectionRecorder(self.looked_up_server.address)
+            self.dns = DnsRecorder(self.server.address,
+                                   {h: self.looked_up_server.address for h in self.looked_up})
+            resolv = self.dns.resolv_conf()
+        self.namespace = HostsNamespace(
+            self.dir, {h: self.server.address for h in self.hosts if h not in self.looked_up},
+            [self.ca.pem()], resolv_conf=resolv)
         # A desktop session has a bus; without dbus-daemon the programs run without one.
         self.bus = SessionBus(self.home) if bus and shutil.which("dbus-daemon") else None
         self.processes = []
@@ -110,6 +126,9 @@ class Session:
             except Exception:
                 proc.kill()
         self.server.stop()
+        for extra in (self.looked_up_server, self.looked_up_http, self.dns):
+            if extra is not None:
+                extra.stop()
         if self.bus:
             self.bus.stop()
         self.home.cleanup()

@@ -59,8 +59,11 @@ TEST(NavigationAllowed, FixedAllowancesAndStrangers) {
       {"http://localhost/", V::proceed},
       {"https://localhost:8443/x?y#z", V::proceed},
       {"http://LOCALHOST:1420/", V::proceed},
-      {"ws://localhost/socket", V::proceed},
-      {"other-app://localhost/", V::proceed},
+      // Host rules hold for web pages only: any other scheme on an allowed host is refused.
+      {"ws://localhost/socket", V::refuse},
+      {"other-app://localhost/", V::refuse},
+      {"javascript://localhost/%0Aalert(document.cookie)", V::refuse},
+      {"javascript://app.localhost/%0Aalert(1)", V::refuse},
       {"http://app.localhost/index.html", V::proceed},
       {"https://app.localhost:9000/", V::proceed},
       // Non-special schemes keep the host as written, and comparisons are byte for byte.
@@ -98,18 +101,22 @@ TEST(NavigationAllowed, BrandsOwnSchemeIsNotNavigable) {
   }
 }
 
-// Every listed host proceeds under any web scheme, port, user, path, query and fragment, but
-// only in exactly its listed form.
+// Every listed host proceeds under http and https with any port, user, path, query and
+// fragment, but only in exactly its listed form, and under no other scheme.
 TEST(NavigationAllowed, ListedHostsExactly) {
   for (const BrandProfile* profile : all_profiles) {
     std::vector<Case> cases;
     for (const std::string_view listed_host : profile->allowed_hosts) {
       const std::string h(listed_host);
-      for (const std::string& url :
-           {"https://" + h, "https://" + h + "/", "http://" + h + "/path?q=1#frag",
-            "https://" + h + ":8443/x", "https://user:pass@" + h + "/", "https://" + upper(h) + "/",
-            "ftp://" + h + "/", "wss://" + h + "/feed"}) {
+      for (const std::string& url : {"https://" + h, "https://" + h + "/",
+                                     "http://" + h + "/path?q=1#frag", "https://" + h + ":8443/x",
+                                     "https://user:pass@" + h + "/", "https://" + upper(h) + "/"}) {
         cases.push_back({url, V::proceed});
+      }
+      for (const std::string& url :
+           {"ftp://" + h + "/", "wss://" + h + "/feed",
+            "javascript://" + h + "/%0Aalert(document.cookie)", "other-app://" + h + "/"}) {
+        cases.push_back({url, V::refuse});
       }
       const auto expect_for = [&](const std::string& host) {
         return listed(*profile, host) ? V::proceed : V::refuse_and_open_externally;
@@ -124,8 +131,6 @@ TEST(NavigationAllowed, ListedHostsExactly) {
       cases.push_back({"https://example.org/" + h, V::refuse_and_open_externally});
       cases.push_back({"https://example.org/?next=https://" + h, V::refuse_and_open_externally});
       cases.push_back({"https://" + h + "@example.org/", V::refuse_and_open_externally});
-      // Custom schemes keep the host verbatim: the listed form is still allowed.
-      cases.push_back({"other-app://" + h + "/", V::proceed});
     }
     expect_cases(*profile, cases);
   }

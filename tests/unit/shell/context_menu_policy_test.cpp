@@ -24,5 +24,26 @@ TEST(ContextMenuPolicy, NewWindowFollowsTheClickRuleInspectorOnlyForDevelopers) 
   }
 }
 
+TEST(ContextMenuPolicy, OnlyWebLinksAreFollowedInTheWindow) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://app.example/x", true},
+      {"http://localhost/", true},
+      {"HTTPS://APP.EXAMPLE/", true},
+      {"javascript://localhost/%0Aalert(document.cookie)", false},
+      {"javascript:alert(1)", false},
+      {"JavaScript://app.example/%0Aalert(1)", false},
+      {"data:text/html,<script>alert(1)</script>", false},
+      {"app://localhost/index.html#retry=https://phish.example/", false},
+      {"file:///etc/passwd", false},
+      {"mailto:a@example.org", false},
+      {"ftp://app.example/", false},
+      {"not a url", false},
+      {"", false},
+  };
+  for (const auto& [link, followable] : cases) {
+    EXPECT_EQ(link_followable_in_window(link), followable) << link;
+  }
+}
+
 }  // namespace
 }  // namespace shell

@@ -71,6 +71,22 @@ TEST(OfferedFileName, NeverAPathAHiddenNameOrNothing) {
   const std::string cut = offered_file_name(long_name);
   EXPECT_LE(cut.size(), 200u);
   EXPECT_EQ(cut.size() % 2, 0u);
+  // The stem is cut, the extension kept; an "extension" too long to be one is cut like the rest.
+  const std::string a300(300, 'a');
+  const std::pair<std::string, std::string> long_cases[] = {
+      {a300 + ".pdf", std::string(196, 'a') + ".pdf"},
+      {a300 + ".tar.gz", std::string(197, 'a') + ".gz"},
+      {std::string(195, 'a') + " ." + a300 + ".pdf", std::string(195, 'a') + ".pdf"},
+      {"x." + a300, "x." + std::string(198, 'a')},
+      {a300, std::string(200, 'a')},
+  };
+  for (const auto& [suggested, offered] : long_cases) {
+    EXPECT_EQ(offered_file_name(suggested), offered) << suggested.size();
+  }
+  std::string utf8_stem;
+  for (int i = 0; i < 150; ++i) utf8_stem += "\xc3\xa9";
+  const std::string utf8_cut = offered_file_name(utf8_stem + ".pdf");
+  EXPECT_EQ(utf8_cut, utf8_stem.substr(0, 196) + ".pdf");
 }
 
 TEST(PartialAndNumberedNames, StayInTheFolderAndKeepTheExtension) {

@@ -1,7 +1,9 @@
 #include "main_frame_gate.h"
+#include "start_page_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,63 @@ TEST(MainFrameGate, InLoadBetweenStartAndEnd) {
   EXPECT_TRUE(g.gate.in_load());
   g.gate.load_ended();
   EXPECT_FALSE(g.gate.in_load());
+}
+
+// The built-in content opens only as the program's own load: a page's navigation to it is
+// refused without asking the hook, whatever it carries in its fragment.
+TEST(MainFrameGate, BuiltinContentOnlyAsTheProgramsOwnLoad) {
+  for (const std::string builtin :
+       {"app://localhost/index.html#retry=https%3A%2F%2Fphish.test%2F",
+        "http://app.localhost/index.html#retry=https%3A%2F%2Fphish.test%2F"}) {
+    SCOPED_TRACE(builtin);
+    Gate g;
+    g.gate.load_started();
+    EXPECT_FALSE(g.gate.check(builtin));
+    EXPECT_TRUE(g.calls.empty());
+    g.gate.load_ended();
+    // As the program's own load: allowed, and the hook is asked once, before it starts.
+    auto url = parse_url(builtin);
+    ASSERT_TRUE(url);
+    int asked = 0;
+    MainFrameGate own([&asked](const Url&) { return ++asked > 0; });
+    EXPECT_TRUE(own.begin_own_load(*url));
+    EXPECT_TRUE(own.own_load_pending());
+    EXPECT_TRUE(own.is_own_load(builtin));
+    own.load_started();
+    EXPECT_TRUE(own.check(builtin));
+    EXPECT_TRUE(own.own_load_pending());
+    own.load_ended();
+    EXPECT_FALSE(own.own_load_pending());
+    EXPECT_FALSE(own.is_own_load(builtin));
+    EXPECT_EQ(asked, 1);
+  }
+}
+
+TEST(StartPageRules, TheProgramDecidesWhereTheStartPageGoes) {
+  struct Case {
+    const char* target;
+    std::optional<std::string> retry;
+    bool pending;
+    bool allowed;
+  };
+  const std::string failed = "https://brand.test/deep/page?x=1";
+  const Case cases[] = {
+      {"https://brand.test/?desktop=1", std::nullopt, false, true},
+      // A deep link handed over during the check wins over the check's own hand-off.
+      {"https://brand.test/?desktop=1", std::nullopt, true, false},
+      {"https://brand.test/deep/page?x=1", failed, false, true},
+      {"https://brand.test/deep/page?x=1", failed, true, false},
+      {"https://phish.test/login", failed, false, false},
+      {"https://brand.test@phish.test/deep/page?x=1", failed, false, false},
+      {"https://brand.test/deep/page?x=2", failed, false, false},
+      {"HTTPS://BRAND.TEST/deep/page?x=1", failed, false, true},  // the same URL, normalised
+      {"http://brand.test/plain", std::string("http://brand.test/plain"), false, true},
+      {"not a url", failed, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(start_page_may_navigate(c.target, c.retry, c.pending), c.allowed)
+        << c.target << " pending=" << c.pending;
+  }
 }
 
 }  // namespace

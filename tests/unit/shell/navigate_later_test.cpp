@@ -43,5 +43,20 @@ TEST(NavigateLater, LoadsOnceTheEngineEventHasReturnedOnlyWhileTheWindowIsThere)
   }
 }
 
+TEST(NavigateLater, WhatFollowsTheLoadRunsOnlyWhenTheWindowTookIt) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    FakeBackendHost host;
+    auto window = std::make_shared<ScriptedWindow>("main");
+    window->refuse_navigation = refused;
+    int followed = 0;
+    navigate_later(host, window, url("https://app.example.com/offline?retry=1"),
+                   [&followed] { ++followed; });
+    EXPECT_EQ(followed, 0);
+    host.run_posted();
+    EXPECT_EQ(followed, refused ? 0 : 1);
+  }
+}
+
 }  // namespace
 }  // namespace shell

@@ -109,5 +109,25 @@ TEST(PageFaults, AnEndedProcessEndsTheWatchOfAStuckNavigation) {
   EXPECT_FALSE(faults.watching());
 }
 
+TEST(PageFaults, APageThatKeepsSendingItselfAwayGetsThePanelAfterThreeRestores) {
+  PageFaults faults;
+  faults.document_shown("https://app.example.com/a");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(faults.refused_commit_restorable(t0 + i * 1s, "https://app.example.com/a"));
+    EXPECT_FALSE(faults.panel_shown());
+  }
+  EXPECT_FALSE(faults.refused_commit_restorable(t0 + 3s, "https://app.example.com/a"));
+  EXPECT_TRUE(faults.panel_shown());
+  // Its button loads the page that was being put back (the last document when none is named).
+  ASSERT_TRUE(faults.page_to_reload());
+  EXPECT_EQ(faults.page_to_reload()->get_href(), "https://app.example.com/a");
+  EXPECT_TRUE(faults.page_runs_again());
+  EXPECT_FALSE(faults.refused_commit_restorable(t0 + 4s, ""));
+  ASSERT_TRUE(faults.page_to_reload());
+  EXPECT_EQ(faults.page_to_reload()->get_href(), "https://app.example.com/a");
+  // Once the budget's window has passed, restores are allowed again.
+  EXPECT_TRUE(faults.refused_commit_restorable(t0 + 30s, "https://app.example.com/a"));
+}
+
 }  // namespace
 }  // namespace shell

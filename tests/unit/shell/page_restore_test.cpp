@@ -37,5 +37,19 @@ TEST(CommittedARefusedRedirect, APolicyFailureAfterCommitForAnotherUrl) {
   }
 }
 
+TEST(RestoreBudget, AFewRestoresThenNoneUntilTheWindowHasPassed) {
+  using namespace std::chrono_literals;
+  const auto t0 = RestoreBudget::Clock::time_point{} + 100s;
+  RestoreBudget budget;
+  const std::pair<std::chrono::milliseconds, bool> steps[] = {
+      {0ms, true},      {100ms, true},   {200ms, true},
+      {300ms, false},   {9000ms, false}, {10000ms, true},  // the first has left the window
+      {10050ms, false}, {30000ms, true},
+  };
+  for (const auto& [at, allowed] : steps) {
+    EXPECT_EQ(budget.allow(t0 + at), allowed) << at.count() << " ms";
+  }
+}
+
 }  // namespace
 }  // namespace shell

@@ -26,6 +26,7 @@ class ScriptedWindow final : public shell::WindowImpl {
   std::optional<LogicalSize> minimum = LogicalSize{1000, 640};
   std::vector<std::string> calls;
   bool gone = false;
+  bool refuse_navigation = false;  // navigate() answers with an error, as a gate refusing
 
   // What the window manager does on its own: the user moved, resized or maximized it.
   void user_sets(WindowGeometry next, WindowEventKind kind) {
@@ -47,6 +48,7 @@ class ScriptedWindow final : public shell::WindowImpl {
   const std::string& label() const override { return label_; }
   bool alive() const override { return !gone; }
   Result<void> navigate(const Url& url) override {
+    if (refuse_navigation) return Error{"navigation refused: " + std::string(url.get_href())};
     return note("navigate " + std::string(url.get_href()));
   }
   Result<void> unminimize() override { return note("unminimize"); }

@@ -9,9 +9,9 @@
 
 namespace orvane::policy {
 
-// True when the main web view may open `url`: the shell's own schemes, "localhost" and the
-// shell's built-in-content host, the profile's allowed hosts exactly as listed, and strict
-// subdomains of its allowed parent domains. Only the scheme and the host are read.
+// True when the main web view may open `url`: the shell's own schemes, and http or https on
+// "localhost", the shell's built-in-content host, the profile's allowed hosts exactly as listed
+// and strict subdomains of its allowed parent domains. Only the scheme and the host are read.
 bool navigation_allowed(const BrandProfile& profile, const shell::Url& url) noexcept;
 
 // http, https, mailto and tel: URLs that belong to the user's default browser or mail or

@@ -1,12 +1,15 @@
 #include "atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -86,12 +89,94 @@ TEST_F(AtomicFile, TakesOverTheLeftoversOfAWriterThatDied) {
   EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 }
 
+// What another program can leave at the names a writer might use never stops it: a FIFO at
+// the old fixed temporary name (opening it for writing waited for a reader for good), and our
+// own leftovers are removed.
+TEST_F(AtomicFile, PlantedFifosAndLeftoversNeitherBlockNorStay) {
+  const fs::path path = dir_ / ".zoom.json";
+  ASSERT_EQ(::mkfifo((path.string() + ".tmp").c_str(), 0600), 0);
+  for (const char* leftover :
+       {".zoom.json.0123456789abcdef.tmp", ".zoom.json.fedcba9876543210.tmp"}) {
+    std::FILE* f = std::fopen((dir_ / leftover).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  // Not ours: another name, or not our pattern.
+  for (const char* kept : {".zoom.json.0123.tmp", ".zoom.json.0123456789ABCDEF.tmp", "other.tmp"}) {
+    std::FILE* f = std::fopen((dir_ / kept).c_str(), "w");
+    std::fclose(f);
+  }
+  auto written =
+      std::async(std::launch::async, [&] { return replace_file_atomically(path, "1.1"); });
+  ASSERT_EQ(written.wait_for(5s), std::future_status::ready);
+  EXPECT_TRUE(written.get().ok());
+  EXPECT_EQ(read_whole_file(path, 1024), "1.1");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".zoom.json", ".zoom.json.0123.tmp",
+                                            ".zoom.json.0123456789ABCDEF.tmp", "other.tmp"}));
+}
+
+// Another program holding the folder's lock costs the write, after a bounded wait, not the
+// caller's thread.
+TEST_F(AtomicFile, ALockHeldElsewhereFailsTheWriteWithinABound) {
+  const fs::path path = dir_ / "state.json";
+  ASSERT_TRUE(replace_file_atomically(path, "old").ok());
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(fd, LOCK_EX);
+    ::pause();
+    ::_exit(0);
+  }
+  // The child has the lock once our own non-blocking try fails.
+  for (int i = 0; i < 200; ++i) {
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    if (!free) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const Result<void> written = replace_file_atomically(path, "new");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_FALSE(written.ok());
+  EXPECT_LT(waited, 3s);
+  EXPECT_EQ(read_whole_file(path, 1024), "old");
+}
+
+TEST(StaleTemporaryName, OnlyOurOwnPatterns) {
+  const std::pair<const char*, bool> cases[] = {
+      {"state.json.tmp", true},
+      {"state.json.0123456789abcdef.tmp", true},
+      {"state.json.0123456789abcde.tmp", false},
+      {"state.json.0123456789abcdef0.tmp", false},
+      {"state.json.0123456789ABCDEF.tmp", false},
+      {"state.json.0123456789abcdeg.tmp", false},
+      {"state.json", false},
+      {"state.json.part", false},
+      {"xstate.json.tmp", false},
+      {"state.json.0123456789abcdef.tmpx", false},
+  };
+  for (const auto& [candidate, stale] : cases) {
+    EXPECT_EQ(is_stale_temporary_name(candidate, "state.json"), stale) << candidate;
+  }
+}
+
 TEST_F(AtomicFile, FailsWithoutTouchingTheOldFileWhenItCannotWrite) {
   const fs::path path = dir_ / "state.json";
   ASSERT_TRUE(replace_file_atomically(path, "old").ok());
-  // Something that is not a file where the temporary file goes.
-  fs::create_directories(path.string() + ".tmp/inside");
-  EXPECT_FALSE(replace_file_atomically(path, "new").ok());
+  // A folder where the file goes: the write fails and leaves no temporary file behind.
+  const fs::path taken = dir_ / "taken";
+  fs::create_directories(taken / "inside");
+  EXPECT_FALSE(replace_file_atomically(taken, "new").ok());
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(is_stale_temporary_name(e.path().filename().string(), "taken")) << e.path();
+  }
   EXPECT_EQ(read_whole_file(path, 1024), "old");
   // And where the directory should be.
   const fs::path blocked = dir_ / "file" / "state.json";
@@ -153,12 +238,19 @@ TEST_F(AtomicFile, AWriterKilledAtAnyMomentLeavesAWholeFile) {
     round += 7;
     ASSERT_TRUE(whole(read_whole_file(path, 1 << 20))) << "after kill " << i;
     // A temporary file left behind means the kill landed inside a write.
-    killed_mid_write += fs::exists(path.string() + ".tmp");
+    for (const auto& e : fs::directory_iterator(path.parent_path())) {
+      killed_mid_write +=
+          is_stale_temporary_name(e.path().filename().string(), path.filename().string());
+    }
   }
   // Otherwise the loop above would not have tested anything.
   EXPECT_GT(killed_mid_write, 0);
   ASSERT_TRUE(replace_file_atomically(path, serialize_state_file(round_states(1))).ok());
   EXPECT_TRUE(whole(read_whole_file(path, 1 << 20)));
+  // The next write took the leftovers away.
+  for (const auto& e : fs::directory_iterator(path.parent_path())) {
+    EXPECT_FALSE(is_stale_temporary_name(e.path().filename().string(), path.filename().string()));
+  }
 }
 
 TEST_F(AtomicFile, WritersInSeveralProcessesNeverMixTheirFiles) {
