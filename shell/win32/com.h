@@ -58,22 +58,14 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-template <class>
-struct InvokeOf;
-template <class C, class... A>
-struct InvokeOf<HRESULT (STDMETHODCALLTYPE C::*)(A...)> {
-  using Function = std::function<HRESULT(A...)>;
-};
-
-// One handler interface (anything with IUnknown and a single Invoke) around a function.
-template <class Interface,
-          class Function = typename InvokeOf<decltype(&Interface::Invoke)>::Function>
-class Handler;
-
-template <class Interface, class... A>
-class Handler<Interface, std::function<HRESULT(A...)>> final : public Interface {
+// One COM object implementing one interface (and IUnknown), owned by its references: made with
+// one, deleted by the last Release.
+template <class Interface>
+class ComObject : public Interface {
  public:
-  Handler(const IID& iid, std::function<HRESULT(A...)> fn) : iid_(iid), fn_(std::move(fn)) {}
+  explicit ComObject(const IID& iid) : iid_(iid) {}
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -91,12 +83,37 @@ class Handler<Interface, std::function<HRESULT(A...)>> final : public Interface 
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(A... args) override { return fn_ ? fn_(args...) : S_OK; }
+
+ protected:
+  virtual ~ComObject() = default;
 
  private:
   const IID& iid_;
-  std::function<HRESULT(A...)> fn_;
   std::atomic<ULONG> refs_{1};
+};
+
+template <class>
+struct InvokeOf;
+template <class C, class... A>
+struct InvokeOf<HRESULT (STDMETHODCALLTYPE C::*)(A...)> {
+  using Function = std::function<HRESULT(A...)>;
+};
+
+// One handler interface (anything with IUnknown and a single Invoke) around a function.
+template <class Interface,
+          class Function = typename InvokeOf<decltype(&Interface::Invoke)>::Function>
+class Handler;
+
+template <class Interface, class... A>
+class Handler<Interface, std::function<HRESULT(A...)>> final : public ComObject<Interface> {
+ public:
+  Handler(const IID& iid, std::function<HRESULT(A...)> fn)
+      : ComObject<Interface>(iid), fn_(std::move(fn)) {}
+
+  HRESULT STDMETHODCALLTYPE Invoke(A... args) override { return fn_ ? fn_(args...) : S_OK; }
+
+ private:
+  std::function<HRESULT(A...)> fn_;
 };
 
 // A new handler, owned by the returned pointer.
