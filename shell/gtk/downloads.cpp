@@ -73,7 +73,10 @@ struct Downloads::Transfer {
 };
 
 Downloads::Downloads(GtkWindow* window, WebKitWebView* view, GtkOverlay* overlay)
-    : window_(window), view_(view), context_(webkit_web_view_get_context(view)) {
+    : window_(window),
+      view_(view),
+      context_(webkit_web_view_get_context(view)),
+      network_([this] { on_network_process_ended(); }) {
   bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
   gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "download-bar");
   ObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
@@ -158,6 +161,8 @@ void Downloads::on_download_started(WebKitDownload* download) {
   t.owner = this;
   t.download = ObjectPtr<WebKitDownload>(WEBKIT_DOWNLOAD(g_object_ref(download)));
   transfers_.push_back(std::move(transfer));
+  // The process that carries this transfer; it may be a new one since the last.
+  network_.watch();
   webkit_download_set_allow_overwrite(download, FALSE);
   g_signal_connect(download, "decide-destination",
                    as_callback(+[](WebKitDownload*, char* suggested, gpointer data) -> gboolean {
@@ -249,6 +254,16 @@ void Downloads::on_finished(Transfer& t) {
   if (t.done) return;
   if (t.book) show(t.book->finished(move_file), t.book->partial_path());
   end(t);
+}
+
+void Downloads::on_network_process_ended() {
+  for (auto& t : transfers_) {
+    if (t->done) continue;
+    // Never handed back to the engine (no cancel: it crashes on a download whose process is
+    // gone); its partial files are ours to remove.
+    end(*t);
+    if (t->book) show(t->book->failed(false), t->book->partial_path());
+  }
 }
 
 void Downloads::show(const DownloadTransfer::Step& step, const std::filesystem::path& partial) {

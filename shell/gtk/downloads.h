@@ -17,6 +17,7 @@
 
 #include "../src/download_gate.h"
 #include "../src/download_transfer.h"
+#include "network_process_watch.h"
 
 namespace shell::gtk {
 
@@ -44,6 +45,8 @@ class Downloads {
   void on_progress(Transfer& t);
   void on_failed(Transfer& t, GError* error);
   void on_finished(Transfer& t);
+  // The network process ended: every transfer it carried is lost.
+  void on_network_process_ended();
   void end(Transfer& t);
   // What the transfer's book says to do (download_transfer.h).
   void show(const DownloadTransfer::Step& step, const std::filesystem::path& partial = {});
@@ -59,6 +62,7 @@ class Downloads {
   guint hide_timer_ = 0;
   DownloadGate gate_;
   std::vector<std::unique_ptr<Transfer>> transfers_;
+  NetworkProcessWatch network_;
 };
 
 }  // namespace shell::gtk

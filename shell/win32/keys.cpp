@@ -75,8 +75,7 @@ void WebView2Window::run_key_action(KeyAction action) {
       reload_page();
       break;
     case KeyAction::reload_bypassing_cache:
-      // The base interface has no such reload; the DevTools protocol's does.
-      view_->CallDevToolsProtocolMethod(L"Page.reload", L"{\"ignoreCache\":true}", nullptr);
+      reload_page(true);
       break;
     case KeyAction::zoom_in:
     case KeyAction::zoom_out:

@@ -95,7 +95,7 @@ bool WebView2Window::showing_start_page() const {
   return url && is_builtin_content(*url);
 }
 
-void WebView2Window::reload_page() {
+void WebView2Window::reload_page(bool bypass_cache) {
   if (!view_) return;
   // The built-in content is the program's alone: its reload is announced to the gate as the
   // program's own load, or the gate refuses it; the retry target stays.
@@ -103,7 +103,12 @@ void WebView2Window::reload_page() {
     if (auto url = parse_url(core_.faults.last_document())) (void)core_.gate.begin_own_load(*url);
   }
   own_start_ = std::string();  // the reload's navigation is the program's own
-  view_->Reload();
+  if (bypass_cache) {
+    // The base interface has no such reload; the DevTools protocol's does.
+    view_->CallDevToolsProtocolMethod(L"Page.reload", L"{\"ignoreCache\":true}", nullptr);
+  } else {
+    view_->Reload();
+  }
 }
 
 HRESULT WebView2Window::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {

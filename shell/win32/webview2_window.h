@@ -105,8 +105,8 @@ class WebView2Window final : public WindowImpl,
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   bool showing_start_page() const;  // the committed document is the built-in content
   // A reload of the page shown as the program's own (the built-in content too, which nothing
-  // else may open), with the same retry target.
-  void reload_page();
+  // else may open), with the same retry target; with `bypass_cache`, not from the HTTP cache.
+  void reload_page(bool bypass_cache = false);
   HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
 

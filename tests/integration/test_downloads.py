@@ -2,10 +2,12 @@
 dialog, never replacing or removing a file the user did not choose to replace."""
 
 import os
+import signal
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Response, holds_for, pages, wait_until  # noqa: E402
+from harness import Response, Upgrade, holds_for, pages, wait_until  # noqa: E402
 from harness.testing import HarnessTestCase, main  # noqa: E402
 
 BRAND_COLOR = "#2f6b4a"
@@ -18,6 +20,30 @@ BAR_COLOR = (0x15, 0x20, 0x2e)
 def attachment(name, body=BODY):
     return Response(200, body, content_type="application/octet-stream",
                     headers={"Content-Disposition": f'attachment; filename="{name}"'})
+
+
+def stalled_attachment(name, sent, declared, released):
+    """Announces `declared` bytes, sends `sent` of them, then holds the connection open and
+    silent until `released` is set: a transfer caught half-way."""
+    def run(request, connection):
+        head = (f"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                f'Content-Disposition: attachment; filename="{name}"\r\n'
+                f"Content-Length: {declared}\r\nCache-Control: no-store\r\n\r\n").encode()
+        connection.sendall(head + b"y" * sent)
+        released.wait(120)
+    return Upgrade(run)
+
+
+def network_processes(proc):
+    found = []
+    for pid in proc.tree():
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().startswith("WebKitNetworkPr"):
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
 
 
 class Downloads(HarnessTestCase):
@@ -138,6 +164,43 @@ class Downloads(HarnessTestCase):
         # the folder then stays as the user had it.
         wait_until(lambda: holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 2.0), 20,
                    "the folder to hold only the user's file again")
+
+    def test_a_download_whose_network_process_dies_leaves_nothing(self):
+        s = self.s
+        released = threading.Event()
+        self.addCleanup(released.set)
+        s.server.route("/files/big.bin", stalled_attachment("big.bin", 256 * 1024, 8 << 20,
+                                                             released),
+                       host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page("/files/big.bin", BRAND_COLOR,
+                                                         target=None))
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog.key("Return")
+        wait_until(lambda: any(n != "tax-2024.pdf" for n in self.folder()), 15,
+                   "the partial file to appear")
+        for pid in wait_until(lambda: network_processes(proc), 10, "the network process"):
+            os.kill(pid, signal.SIGKILL)
+        # The transfer cannot go on without the process that held it: the partial files go and
+        # the folder stays as the user had it, while the client keeps running.
+        wait_until(lambda: holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 2.0), 45,
+                   "the folder to hold only the user's file again")
+        self.assertTrue(proc.running())
+        win.screenshot(self.artifact("network-process-ended.png"))
+        # The bar says the download failed and then goes, rather than showing progress for good.
+        wait_until(lambda: (image := win.capture_or_none()) and not image.regions(BAR_COLOR, 2000),
+                   15, "the download bar to go")
+        self.wait_showing(win, BRAND_COLOR, timeout=5)
+        # The engine starts a new network process for the next download, which is saved whole.
+        s.server.route("/files/big.bin", attachment("big.bin"), host=self.brand.app_host)
+        win.click_center()
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog.key("Return")
+        wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "big.bin": BODY}, 15,
+                   "the second download to be saved")
+        # The lost transfer is not handed back to the engine on the way out.
+        win.close()
+        self.assertEqual(proc.wait(10), 0, proc.stderr)
 
     def test_cancelling_the_dialog_leaves_everything_as_it_was(self):
         proc, win, dialog = self.start_download_by_click("tax-2024.pdf")

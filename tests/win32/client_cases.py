@@ -827,6 +827,13 @@ def case_offline_notice(wine: Wine, opts):
          "failure": "HOST_NAME_NOT_RESOLVED"},
         {"do": "wait_navigations", "count": 3},
         {"do": "sleep", "ms": 500},
+        # The window's reload keys load the notice again as the program's own, with its retry.
+        {"do": "key", "vk": 0x74},
+        {"do": "sleep", "ms": 400},
+        {"do": "key", "vk": 0x52, "ctrl": True, "shift": True},
+        {"do": "sleep", "ms": 400},
+        {"do": "navigate", "uri": moved_to},
+        {"do": "sleep", "ms": 400},
         {"do": "close"},
     ]
     e = Engine(wine, opts, shared_display(wine), "offline_notice", steps)
@@ -837,10 +844,13 @@ def case_offline_notice(wine: Wine, opts):
     want = [START, f"{START}#retry={quote(deep, safe='')}", f"{START}#retry={quote(moved_to, safe='')}"]
     expect(navigates == want, f"navigations {navigates!r}, want {want!r}")
     served = [r for r in e.events("resource_request") if r["uri"].startswith(START)]
-    expect(len(served) == 3 and all(r["response"]["status"] == 200 for r in served),
-           f"the notice was not served: {served!r}")
+    expect(len(served) == 5 and all(r["response"]["status"] == 200 for r in served),
+           f"the notice was not served (two of them reloads): {[r['uri'] for r in served]!r}")
     starts = [(r["uri"], r["cancelled"]) for r in e.events("navigation_starting")
               if not r["redirect"]]
+    expect(starts.count((want[2], False)) == 3 and (want[2], True) not in starts,
+           f"a reload of the notice was refused: {starts!r}")
+    expect((moved_to, False) in starts, f"the reloaded notice lost its retry: {starts!r}")
     root = "https://app.talvernfunded.com/?desktop=1"
     expect((root, True) in starts and (root, False) not in starts,
            f"the notice went elsewhere than its retry: {starts!r}")

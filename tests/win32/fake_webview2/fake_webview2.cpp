@@ -478,6 +478,22 @@ class WebView final
     later([this, uri] { navigation(uri, {}, true); });
     return S_OK;
   }
+  // IDL 2358, CallDevToolsProtocolMethod: "Runs an asynchronous `DevToolsProtocol` method". The
+  // IDL does not say what the protocol's Page.reload raises; taken here as Reload() (IDL 2278:
+  // "including all navigation events firing"), without the HTTP cache, which this engine has
+  // none of. Only a real runtime can confirm the events. Other methods are recorded only.
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
+      LPCWSTR method, LPCWSTR params,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) override {
+    if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    const HRESULT hr = WebViewNewest::CallDevToolsProtocolMethod(method, params, handler);
+    if (method != nullptr && std::wstring_view(method) == L"Page.reload") {
+      if (hung_) set_hung(false);
+      const std::string uri = source_;
+      later([this, uri] { navigation(uri, {}, true); });
+    }
+    return hr;
+  }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script,
       ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override {
