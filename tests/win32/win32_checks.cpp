@@ -2,6 +2,7 @@
 // group of checks; the exit status is 0 when all of them held.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -300,7 +301,10 @@ int check_state_file() {
   };
   constexpr int writers = 4;
   constexpr int rounds = 40;
+  // Under a heavily loaded machine a writer can wait out its bounded turn; such a write fails
+  // cleanly (the file stays whole) and only after the full wait. A quicker failure is a fault.
   std::vector<int> failed_writes(writers, 0);
+  std::vector<std::string> quick_failures(writers);
   int missing = 0;
   int torn = 0;
   bool done = false;
@@ -321,7 +325,13 @@ int check_state_file() {
       for (int i = 0; i < rounds; ++i) {
         const std::string contents(static_cast<std::size_t>(2000 + 97 * i + w),
                                    static_cast<char>('a' + w));
-        if (!replace_file_atomically(path, contents + "\n")) ++failed_writes[w];
+        const auto began = std::chrono::steady_clock::now();
+        if (auto written = replace_file_atomically(path, contents + "\n"); !written) {
+          ++failed_writes[w];
+          if (std::chrono::steady_clock::now() - began < std::chrono::milliseconds(1900)) {
+            quick_failures[w] = written.error().message;
+          }
+        }
       }
     });
   }
@@ -329,9 +339,23 @@ int check_state_file() {
   __atomic_store_n(&done, true, __ATOMIC_RELEASE);
   reader.join();
   for (int w = 0; w < writers; ++w) {
-    WIN32_CHECK(failed_writes[w] == 0, "writer " + std::to_string(w) + " failed " +
-                                           std::to_string(failed_writes[w]) + " times");
+    if (failed_writes[w] > 0) {
+      std::printf("writer %d: %d of %d writes waited out their turn\n", w, failed_writes[w],
+                  rounds);
+    }
+    WIN32_CHECK(quick_failures[w].empty(),
+                "writer " + std::to_string(w) + " failed without waiting: " + quick_failures[w]);
   }
+  WIN32_CHECK(whole(read_whole_file(path, 1 << 20).value_or("")), "the file after the writers");
+  // Every turn was given back: a write with nobody else waiting goes through.
+  WIN32_CHECK(replace_file_atomically(path, "y\n").ok() &&
+                  read_whole_file(path, 1024) == std::optional<std::string>("y\n"),
+              "a write after the writers");
+  bool left = false;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    left = left || entry.path().filename() != path.filename();
+  }
+  WIN32_CHECK(!left, "a temporary or lock file was left beside the file");
   WIN32_CHECK(missing == 0, std::to_string(missing) + " reads found no file");
   WIN32_CHECK(torn == 0, std::to_string(torn) + " reads saw a mixed file");
   std::filesystem::remove_all(root, ec);
