@@ -197,6 +197,7 @@ struct Downloads::Transfer {
   std::wstring partial_path;  // what the engine writes
   bool replace = false;       // the user confirmed replacing an existing file
   bool done = false;
+  bool lost = false;  // its engine ended: its objects are a closed engine's, not to be called
 };
 
 Downloads::Downloads(HWND window) : window_(window), bar_(std::make_unique<DownloadBar>(window)) {}
@@ -204,7 +205,7 @@ Downloads::Downloads(HWND window) : window_(window), bar_(std::make_unique<Downl
 Downloads::~Downloads() {
   *alive_ = false;
   for (auto& t : transfers_) {
-    if (t->done || !t->operation) continue;
+    if (t->done || t->lost || !t->operation) continue;
     t->operation->remove_StateChanged(t->state_token);
     t->operation->remove_BytesReceivedChanged(t->bytes_token);
     if (!t->partial_path.empty()) {
@@ -215,6 +216,16 @@ Downloads::~Downloads() {
 }
 
 void Downloads::fit() { bar_->fit(); }
+
+void Downloads::engine_ended() {
+  for (auto& t : transfers_) {
+    if (t->done) continue;
+    t->done = t->lost = true;
+    if (t->args) continue;  // still in the save dialog: nothing written yet
+    bar_->remove_later(t->partial_path);
+    bar_->show(L"The download of " + t->name + L" failed", -1, false);
+  }
+}
 
 void Downloads::starting(ICoreWebView2DownloadStartingEventArgs* args,
                          const DownloadRequest& request, std::uint64_t input) {
@@ -267,6 +278,10 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
   std::weak_ptr<bool> alive = alive_;
   const bool chosen = ::GetSaveFileNameW(&ofn) != FALSE;
   if (alive.expired()) return;  // the window went while the dialog was open
+  if (t->lost) {  // and the engine with it: nothing to answer
+    std::erase(transfers_, t);
+    return;
+  }
   if (!chosen) {
     // IDL: "If canceled, the download save dialog is not displayed"; nothing is written.
     t->args->put_Cancel(TRUE);
@@ -352,8 +367,10 @@ void Downloads::on_state_changed(Transfer& t) {
     if (alive.expired()) return;
     std::erase_if(transfers_, [](const auto& x) {
       if (!x->done || x->args) return false;
-      x->operation->remove_StateChanged(x->state_token);
-      x->operation->remove_BytesReceivedChanged(x->bytes_token);
+      if (!x->lost) {
+        x->operation->remove_StateChanged(x->state_token);
+        x->operation->remove_BytesReceivedChanged(x->bytes_token);
+      }
       return true;
     });
   });

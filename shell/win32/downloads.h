@@ -36,6 +36,9 @@ class Downloads {
                 std::uint64_t input);
   // Follows the window's client area.
   void fit();
+  // The browser process ended: the transfers it carried say nothing more, and their partial
+  // files are removed here.
+  void engine_ended();
 
   struct Transfer;
 

@@ -10,6 +10,7 @@
 //   retrying), a new environment and web view in the same window show the last document
 //   again; if no environment can be made in a few tries, the panel, whose Reload tries again.
 #include "../src/backend_host.h"
+#include "downloads.h"
 #include "newer_interface.h"
 #include "shell/url.h"
 #include "webview2_backend.h"
@@ -122,6 +123,7 @@ void WebView2Window::browser_process_exited() {
   restart_attempt_ = 0;
   // The engine has closed the web view: nothing more to ask of it.
   core_.events.end_page_listeners();
+  if (downloads_) downloads_->engine_ended();
   ::KillTimer(hwnd_, kWatchTimer);
   core_.faults.process_responded();
   // Wait for the folder's release where the runtime tells it, else start trying at once.

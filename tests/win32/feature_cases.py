@@ -296,6 +296,39 @@ def case_downloads(wine: Wine, opts):
     print(f"closed while downloading: {written!r}, Downloads holds {left!r}")
     expect(left == [], f"a closed window's download left {left!r}")
 
+    # The browser process ends while a download runs: the transfer says nothing more, its
+    # partial file goes, and the bar says it failed over the new engine's page.
+    clear(folder)
+    g4 = Gates(wine, "downloads-engine-ends")
+    e4 = Engine(wine, opts, display, "downloads-engine-ends", [
+        *open_page(),
+        {"do": "download", "uri": f"{BRAND}/export/lost.bin", "via": "navigation",
+         "suggested": "lost.bin", "content": "l" * 10000, "chunks": 20, "chunk_ms": 300},
+        g4.step(), {"do": "sleep", "ms": 900},
+        {"do": "process_failed", "kind": "browser"},
+        {"do": "wait_navigations", "count": 2},
+        {"do": "sleep", "ms": 1000},
+        {"do": "report", "name": "after"},
+        g4.step(),  # 2: the folder looked at while the client runs
+        {"do": "close"}])
+    lost_dialog = Dialogs(wine, display, "downloads-engine-ends", ["title=Save As;press=Save"])
+    client = e4.start(name="downloads-engine-ends")
+    lost_dialog.wait(1)
+    e4.wait_event(lambda r: r.get("event") == "download_starting", 30, "the lost download")
+    g4.open(1)
+    e4.wait_event(lambda r: r.get("event") == "window" and r.get("name") == "after", 60,
+                  "the new engine")
+    left = sorted(p.name for p in folder.iterdir())
+    g4.open(2)
+    expect(wine.wait(client, 60) == 0, "the client did not end well after the engine's end")
+    lost = e4.events("download_lost")
+    after = bar_text({r["name"]: r for r in e4.events("window")}["after"])
+    print(f"engine ended while downloading: {lost!r}, Downloads holds {left!r}, bar {after!r}")
+    expect(len(lost) == 1 and 0 < lost[0]["bytes"] < 10000,
+           f"the transfer was not caught half-way: {lost!r}")
+    expect(left == [], f"the lost download left {left!r}")
+    expect(after == "The download of lost.bin failed", f"bar after the engine's end {after!r}")
+
 
 def case_permissions(wine: Wine, opts):
     """A brand page's notification request gets the native Allow/Block prompt once, over the

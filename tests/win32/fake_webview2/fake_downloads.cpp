@@ -189,6 +189,7 @@ struct Transfer {
   DWORD chunk_ms;
   std::optional<std::size_t> fail_after;
   std::size_t written = 0;
+  int generation = browser_generation();
 };
 
 // Runs `fn` from the engine's queue once `ms` have passed, leaving the script's steps to run
@@ -228,6 +229,17 @@ void finish(const std::shared_ptr<Transfer>& t, COREWEBVIEW2_DOWNLOAD_STATE stat
 
 // One part of the body a turn, appended to the result file as the engine writes it.
 void transfer_next(const std::shared_ptr<Transfer>& t) {
+  if (t->generation != browser_generation()) {
+    // The browser process that ran the transfer is gone (IDL,
+    // PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: "The WebView automatically moves to the Closed
+    // state"); the operation's events came from it, so none follow, and what it had written
+    // stays. (DOWNLOAD_PROCESS_CRASHED is the download process's end, which the browser reports.)
+    record(json{{"event", "download_lost"},
+                {"path", to_utf8(t->operation->path())},
+                {"bytes", t->written}});
+    t->operation->Release();
+    return;
+  }
   if (t->operation->cancel_requested()) {
     finish(t, COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED,
            COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);

@@ -156,6 +156,9 @@ struct Event {
 void post(std::function<void()> task);
 // The same once the tick count reaches `due` (waiting never holds up the queue or the script).
 void post_at(DWORD due, std::function<void()> task);
+// How many times the browser process has ended. What the engine carries in that process (a
+// download's transfer) lives in one of these.
+int browser_generation();
 
 // A deferral (IDL: ICoreWebView2Deferral, "Completes the associated deferred event"): the engine
 // reads the event's answer only once Complete() is called, and acts on it from the loop, later.

@@ -44,6 +44,7 @@ struct Engine {
   HRESULT environment_failure = E_FAIL;
   // The user-data folder is held by a browser process that is going away until this tick.
   std::optional<DWORD> folder_held_until;
+  int browser_generation = 0;
   std::map<std::string, StepHandler> feature_steps;
 };
 
@@ -61,6 +62,8 @@ void post(std::function<void()> task) { engine().tasks.push_back(std::move(task)
 void post_at(DWORD due, std::function<void()> task) {
   engine().timed.emplace_back(due, std::move(task));
 }
+
+int browser_generation() { return engine().browser_generation; }
 
 bool register_step(const std::string& name, StepHandler handler) {
   engine().feature_steps[name] = std::move(handler);
@@ -1287,6 +1290,7 @@ void browser_exit(WebView& view, DWORD release_ms) {
   // The process is gone before anyone hears of it: the folder is held from now on.
   const DWORD due = ::GetTickCount() + release_ms;
   engine().folder_held_until = due;
+  ++engine().browser_generation;
   Controller* closing = g_controller;
   closing->AddRef();
   view.process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
