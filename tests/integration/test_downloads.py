@@ -62,8 +62,11 @@ class Downloads(HarnessTestCase):
         """What the download folder holds: name → bytes."""
         out = {}
         for name in sorted(os.listdir(self.downloads)):
-            with open(os.path.join(self.downloads, name), "rb") as f:
-                out[name] = f.read()
+            try:
+                with open(os.path.join(self.downloads, name), "rb") as f:
+                    out[name] = f.read()
+            except FileNotFoundError:
+                pass  # a partial file removed between the listing and the read
         return out
 
     def open_brand_page(self, html):
