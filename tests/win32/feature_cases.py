@@ -705,7 +705,9 @@ def case_script_dialogs(wine: Wine, opts):
     display = shared_display(wine)
     g = Gates(wine, "script_dialogs")
     looked = wine.work / "script_dialogs.looked"
-    looked.unlink(missing_ok=True)
+    prompt_looked = wine.work / "script_dialogs.prompt-looked"
+    for p in (looked, prompt_looked):
+        p.unlink(missing_ok=True)
     http_page = "http://app.talvernfunded.com/desk"
     steps = [
         *open_page(),
@@ -733,7 +735,7 @@ def case_script_dialogs(wine: Wine, opts):
         f"title={TITLE};press=OK;hold={windows_path(looked)}",
         f"title={TITLE};press=OK",
         f"title={TITLE};press=Cancel",
-        f"title={TITLE};press=OK;type=Desk 2",
+        f"title={TITLE};press=OK;type=Desk 2;hold={windows_path(prompt_looked)}",
         f"title={TITLE};press=Cancel;type=Ignored",
         f"title={TITLE};press=Stay",
         f"title={TITLE};press=OK;check=1",
@@ -744,6 +746,9 @@ def case_script_dialogs(wine: Wine, opts):
     first = dialogs.wait(1, 30)
     display.screenshot(str(wine.logs / "alert.png"))
     looked.write_text("ok")
+    dialogs.wait(4, 30)
+    display.screenshot(str(wine.logs / "prompt.png"))
+    prompt_looked.write_text("ok")
     e.wait_event(lambda r: r.get("event") == "script_dialog" and r["name"] == "c3", 60,
                  "the stopped page's dialogs")
     g.open(1)
@@ -788,8 +793,31 @@ def case_script_dialogs(wine: Wine, opts):
         "frame_prompt": (False, None), "a3": (False, None), "c3": (False, False),
         "http_alert": (False, None)}, f"answers {answers!r}")
     expect(not e.events("deferral_completed_again"), "a deferral completed twice")
+    # The http page was shown (its dialog came from the committed page, not a refused one).
+    http_loads = [r for r in e.events("navigation_starting") if r["uri"] == http_page]
+    expect(http_loads and not http_loads[0]["cancelled"], f"the http page {http_loads!r}")
     settings = {r["name"]: r["value"] for r in e.events("setting")}
     expect(settings.get("AreDefaultScriptDialogsEnabled") is False, f"settings {settings!r}")
+
+    # A new document while a dialog is up (a deep link, a reload): the old page's dialog goes,
+    # answered as dismissed, and the new page's first dialog offers no stop.
+    gate = Gates(wine, "script_dialogs-new-page")
+    run = Engine(wine, opts, display, "script_dialogs-new-page", [
+        *open_page(), dialog("confirm", "old", message="Still there?"), gate.step(),
+        {"do": "navigate", "uri": f"{BRAND}/other"}, {"do": "sleep", "ms": 300},
+        {"do": "mark", "name": "moved"}, gate.step(), {"do": "close"}])
+    up = Dialogs(wine, display, "script_dialogs-new-page", [f"title={TITLE};press=#none"],
+                 seconds=20)
+    client = run.start(name="script_dialogs-new-page")
+    expect(up.finish() == 0 and up.seen()[0]["found"], f"no dialog before the new page")
+    gate.open(1)
+    run.wait_event(lambda r: r.get("event") == "mark", 30, "the new page")
+    left = Dialogs(wine, display, "script_dialogs-left", [f"title={TITLE};press=#none"], seconds=2)
+    expect(left.finish() == 1, f"the old page's dialog stayed: {left.seen()!r}")
+    gate.open(2)
+    expect(wine.wait(client, 30) == 0, "the client did not end well after the new page")
+    old = [(r["deferred"], r["accepted"]) for r in run.events("script_dialog")]
+    expect(old == [(True, False)], f"the old page's dialog was answered {old!r}")
 
     # With a dialog up, every way of closing closes at once, with the window state written.
     state_file = roaming(wine) / ".window-state.json"
