@@ -782,8 +782,8 @@ def case_script_dialogs(wine: Wine, opts):
     expect([seen[3].get("field"), seen[4].get("field")] == ["Main", "Other"],
            f"the prompts offered {seen[3].get('field')!r}, {seen[4].get('field')!r}")
     outcomes = {r["name"]: r for r in e.events("script_dialog")}
-    expect(not any(r["runtime_dialog"] for r in outcomes.values()),
-           f"the runtime's own dialog showed for {[n for n, r in outcomes.items() if r['runtime_dialog']]}")
+    theirs = [n for n, r in outcomes.items() if r["runtime_dialog"]]
+    expect(not theirs, f"the runtime's own dialog showed for {theirs!r}")
     answers = {n: (r["deferred"], r["result"]) for n, r in outcomes.items()}
     expect(answers == {
         "a1": (True, None), "c1": (True, True), "c2": (True, False), "p1": (True, "Desk 2"),
@@ -809,7 +809,7 @@ def case_script_dialogs(wine: Wine, opts):
     up = Dialogs(wine, display, "script_dialogs-new-page", [f"title={TITLE};press=#none"],
                  seconds=20)
     client = run.start(name="script_dialogs-new-page")
-    expect(up.finish() == 0 and up.seen()[0]["found"], f"no dialog before the new page")
+    expect(up.finish() == 0 and up.seen()[0]["found"], "no dialog before the new page")
     gate.open(1)
     run.wait_event(lambda r: r.get("event") == "mark", 30, "the new page")
     left = Dialogs(wine, display, "script_dialogs-left", [f"title={TITLE};press=#none"], seconds=2)
