@@ -28,7 +28,7 @@
 
 namespace shell::win32 {
 
-struct ScriptDialog {
+struct ScriptDialog : std::enable_shared_from_this<ScriptDialog> {
   std::weak_ptr<WebView2Window> window;
   ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args;
   ComPtr<ICoreWebView2Deferral> deferral;
@@ -77,10 +77,13 @@ std::wstring co_text(HRESULT hr, LPWSTR raw) {
 }
 
 // The window takes input again while its dialog is up (a modal dialog disables its owner): its
-// close button, Ctrl+Q and Ctrl+W still close it. The dialog stays above it, being owned.
-void let_owner_take_input(const std::weak_ptr<WebView2Window>& weak, HWND owner) {
-  post_to_default_context([weak, owner] {
-    if (auto self = weak.lock(); self && self->alive()) ::EnableWindow(owner, TRUE);
+// close button, Ctrl+Q and Ctrl+W still close it. The dialog stays above it, being owned. Posted:
+// the dialog's own start disables the owner after its creation messages.
+void let_owner_take_input(ScriptDialog& d, HWND owner) {
+  post_to_default_context([window = d.window, dialog = d.weak_from_this(), owner] {
+    auto self = window.lock();
+    auto shown = dialog.lock();
+    if (self && self->alive() && shown && shown->shown != nullptr) ::EnableWindow(owner, TRUE);
   });
 }
 
@@ -192,7 +195,7 @@ HRESULT CALLBACK task_dialog_events(HWND w, UINT note, WPARAM, LPARAM, LONG_PTR 
   auto* d = reinterpret_cast<ScriptDialog*>(data);
   if (note == TDN_CREATED) {
     d->shown = w;
-    let_owner_take_input(d->window, ::GetWindow(w, GW_OWNER));
+    let_owner_take_input(*d, ::GetWindow(w, GW_OWNER));
   } else if (note == TDN_DESTROYED) {
     d->shown = nullptr;
   }
@@ -206,7 +209,7 @@ INT_PTR CALLBACK prompt_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
       d = reinterpret_cast<ScriptDialog*>(lp);
       ::SetWindowLongPtrW(dialog, DWLP_USER, lp);
       d->shown = dialog;
-      let_owner_take_input(d->window, ::GetWindow(dialog, GW_OWNER));
+      let_owner_take_input(*d, ::GetWindow(dialog, GW_OWNER));
       ::SetDlgItemTextW(dialog, kHeading, d->heading.c_str());
       ::SetDlgItemTextW(dialog, kMessage, d->message.c_str());
       ::SetDlgItemTextW(dialog, kField, d->default_text.c_str());
