@@ -262,7 +262,7 @@ void Downloads::on_network_process_ended() {
     // Never handed back to the engine (no cancel: it crashes on a download whose process is
     // gone); its partial files are ours to remove.
     end(*t);
-    if (t->book) show(t->book->failed(false), t->book->partial_path());
+    if (t->book) show(t->book->lost(), t->book->partial_path());
   }
 }
 

@@ -53,8 +53,7 @@ pid_t find_network_process() {
 
 }  // namespace
 
-NetworkProcessWatch::NetworkProcessWatch(std::function<void()> ended)
-    : ended_(std::move(ended)) {}
+NetworkProcessWatch::NetworkProcessWatch(std::function<void()> ended) : ended_(std::move(ended)) {}
 
 NetworkProcessWatch::~NetworkProcessWatch() { stop(); }
 

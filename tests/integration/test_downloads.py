@@ -205,6 +205,28 @@ class Downloads(HarnessTestCase):
         win.close()
         self.assertEqual(proc.wait(10), 0, proc.stderr)
 
+    def test_a_download_whose_network_process_dies_during_the_dialog_says_so(self):
+        s = self.s
+        released = threading.Event()
+        self.addCleanup(released.set)
+        s.server.route("/files/big.bin", stalled_attachment("big.bin", 64 * 1024, 8 << 20,
+                                                             released),
+                       host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page("/files/big.bin", BRAND_COLOR,
+                                                         target=None))
+        win.click_center()
+        wait_until(lambda: self.dialogs(proc), 15, "the save dialog")
+        for pid in wait_until(lambda: network_processes(proc), 10, "the network process"):
+            os.kill(pid, signal.SIGKILL)
+        # The dialog goes (there is nothing left to save) and the bar says the download failed.
+        wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
+        wait_until(lambda: (image := win.capture_or_none()) and image.regions(BAR_COLOR, 2000),
+                   5, "the download bar")
+        win.screenshot(self.artifact("lost-during-dialog.png"))
+        self.assertEqual(self.folder(), {"tax-2024.pdf": MINE})
+        win.close()
+        self.assertEqual(proc.wait(10), 0, proc.stderr)
+
     def test_cancelling_the_dialog_leaves_everything_as_it_was(self):
         proc, win, dialog = self.start_download_by_click("tax-2024.pdf")
         dialog.key("Escape")
