@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -107,6 +108,18 @@ TEST_F(NetworkProcessWatchTest, ReportsTheEndOfTheNetworkProcessOnlyAndFollowsTh
   run_until(ended, 2);
   EXPECT_EQ(ended, 2) << "a new network process was not followed";
   EXPECT_TRUE(reap(second));
+}
+
+TEST_F(NetworkProcessWatchTest, ChildrenAreFoundByEitherListing) {
+  // A name with what the kernel's stat line puts around it.
+  fs::copy_file("/bin/sleep", dir_ / "a) b (c", fs::copy_options::overwrite_existing);
+  const pid_t child = spawn("a) b (c");
+  for (const bool thread_lists : {true, false}) {
+    SCOPED_TRACE(thread_lists ? "the threads' lists" : "every process's parent");
+    const auto found = child_processes(thread_lists);
+    EXPECT_NE(std::find(found.begin(), found.end(), child), found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(), ::getpid()), found.end());
+  }
 }
 
 }  // namespace
