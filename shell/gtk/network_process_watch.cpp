@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <glib-unix.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -114,6 +115,12 @@ bool NetworkProcessWatch::watch() {
       },
       this);
   return true;
+}
+
+bool NetworkProcessWatch::ended_already() const {
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
 }
 
 void NetworkProcessWatch::stop() {

@@ -24,6 +24,8 @@ class NetworkProcessWatch {
   // none to watch: `ended` will not be called then.
   bool watch();
   bool watching() const noexcept { return fd_ >= 0; }
+  // Whether the watched process has ended, before the main loop has said so.
+  bool ended_already() const;
 
  private:
   void stop();

@@ -93,7 +93,13 @@ TEST_F(NetworkProcessWatchTest, ReportsTheEndOfTheNetworkProcessOnlyAndFollowsTh
   run_pending();
   EXPECT_EQ(ended, 0) << "the end of another process was reported";
 
+  EXPECT_FALSE(watch.ended_already());
   ::kill(first, SIGKILL);
+  // Known at once, before the main loop runs (once the kernel has let it go).
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!watch.ended_already() && std::chrono::steady_clock::now() < gone) g_usleep(10'000);
+  EXPECT_TRUE(watch.ended_already());
+  EXPECT_EQ(ended, 0);
   run_until(ended, 1);
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(watch.watching());
