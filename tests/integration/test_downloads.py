@@ -34,18 +34,6 @@ def stalled_attachment(name, sent, declared, released):
     return Upgrade(run)
 
 
-def network_processes(proc):
-    found = []
-    for pid in proc.tree():
-        try:
-            with open(f"/proc/{pid}/comm") as f:
-                if f.read().startswith("WebKitNetworkPr"):
-                    found.append(pid)
-        except OSError:
-            pass
-    return found
-
-
 class Downloads(HarnessTestCase):
     def setUp(self):
         self.s = self.session()
@@ -182,7 +170,7 @@ class Downloads(HarnessTestCase):
         dialog.key("Return")
         wait_until(lambda: any(n != "tax-2024.pdf" for n in self.folder()), 15,
                    "the partial file to appear")
-        for pid in wait_until(lambda: network_processes(proc), 10, "the network process"):
+        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
             os.kill(pid, signal.SIGKILL)
         # The transfer cannot go on without the process that held it: the partial files go and
         # the folder stays as the user had it, while the client keeps running.
@@ -216,7 +204,7 @@ class Downloads(HarnessTestCase):
                                                          target=None))
         win.click_center()
         wait_until(lambda: self.dialogs(proc), 15, "the save dialog")
-        for pid in wait_until(lambda: network_processes(proc), 10, "the network process"):
+        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
             os.kill(pid, signal.SIGKILL)
         # The dialog goes (there is nothing left to save) and the bar says the download failed.
         wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
