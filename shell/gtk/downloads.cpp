@@ -110,11 +110,14 @@ Downloads::Downloads(GtkWindow* window, WebKitWebView* view, GtkOverlay* overlay
 Downloads::~Downloads() {
   g_signal_handlers_disconnect_by_data(context_, this);
   if (hide_timer_ != 0) g_source_remove(hide_timer_);
+  // Ended a moment ago, before the main loop could say: its downloads are not the engine's to
+  // cancel any more.
+  const bool lost = network_.ended_already();
   for (auto& t : transfers_) {
     if (t->done) continue;
     g_signal_handlers_disconnect_by_data(t->download.get(), t.get());
     if (t->dialog != nullptr) gtk_widget_destroy(t->dialog);
-    webkit_download_cancel(t->download.get());
+    if (!lost) webkit_download_cancel(t->download.get());
     if (t->book) remove_partial(t->book->partial_path());
   }
 }
@@ -262,7 +265,7 @@ void Downloads::on_network_process_ended() {
     // Never handed back to the engine (no cancel: it crashes on a download whose process is
     // gone); its partial files are ours to remove.
     end(*t);
-    if (t->book) show(t->book->failed(false), t->book->partial_path());
+    if (t->book) show(t->book->lost(), t->book->partial_path());
   }
 }
 

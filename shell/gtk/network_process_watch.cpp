@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <glib-unix.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -27,25 +29,54 @@ bool runs_network_process(pid_t pid) {
   return std::string_view(slash != nullptr ? slash + 1 : target) == kNetworkProcessProgram;
 }
 
-// Children of any of this process's threads (the kernel lists them per thread).
-std::vector<pid_t> children() {
+bool numeric(const char* name) { return name[0] >= '0' && name[0] <= '9'; }
+
+}  // namespace
+
+// Children of any of this process's threads (the kernel lists them per thread, where it is built
+// to); else every process whose parent this is.
+std::vector<pid_t> child_processes(bool use_thread_lists) {
   std::vector<pid_t> out;
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (tasks == nullptr) return out;
-  while (const dirent* e = ::readdir(tasks)) {
-    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-    std::ifstream file(std::string("/proc/self/task/") + e->d_name + "/children");
-    for (long pid = 0; file >> pid;) out.push_back(pid_t(pid));
+  bool listed = false;
+  DIR* tasks = use_thread_lists ? ::opendir("/proc/self/task") : nullptr;
+  if (tasks != nullptr) {
+    while (const dirent* e = ::readdir(tasks)) {
+      if (!numeric(e->d_name)) continue;
+      std::ifstream file(std::string("/proc/self/task/") + e->d_name + "/children");
+      listed = listed || file.is_open();
+      for (long pid = 0; file >> pid;) out.push_back(pid_t(pid));
+    }
+    ::closedir(tasks);
   }
-  ::closedir(tasks);
+  if (listed) return out;
+  DIR* all = ::opendir("/proc");
+  if (all == nullptr) return out;
+  const pid_t self = ::getpid();
+  while (const dirent* e = ::readdir(all)) {
+    if (!numeric(e->d_name)) continue;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses; the last ")" ends it.
+    std::ifstream file(std::string("/proc/") + e->d_name + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == self) {
+      out.push_back(pid_t(std::atol(e->d_name)));
+    }
+  }
+  ::closedir(all);
   return out;
 }
+
+namespace {
 
 // Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage; the system call is the same.
 int open_process_fd(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
 
 pid_t find_network_process() {
-  for (const pid_t pid : children()) {
+  for (const pid_t pid : child_processes()) {
     if (runs_network_process(pid)) return pid;
   }
   return 0;
@@ -53,8 +84,7 @@ pid_t find_network_process() {
 
 }  // namespace
 
-NetworkProcessWatch::NetworkProcessWatch(std::function<void()> ended)
-    : ended_(std::move(ended)) {}
+NetworkProcessWatch::NetworkProcessWatch(std::function<void()> ended) : ended_(std::move(ended)) {}
 
 NetworkProcessWatch::~NetworkProcessWatch() { stop(); }
 
@@ -85,6 +115,12 @@ bool NetworkProcessWatch::watch() {
       },
       this);
   return true;
+}
+
+bool NetworkProcessWatch::ended_already() const {
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
 }
 
 void NetworkProcessWatch::stop() {

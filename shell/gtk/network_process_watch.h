@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <vector>
 
 namespace shell::gtk {
 
@@ -23,6 +24,8 @@ class NetworkProcessWatch {
   // none to watch: `ended` will not be called then.
   bool watch();
   bool watching() const noexcept { return fd_ >= 0; }
+  // Whether the watched process has ended, before the main loop has said so.
+  bool ended_already() const;
 
  private:
   void stop();
@@ -32,6 +35,10 @@ class NetworkProcessWatch {
   int fd_ = -1;
   guint source_ = 0;
 };
+
+// This process's children, from the kernel's lists per thread, or (`use_thread_lists` false, or
+// a kernel without them) from every process's parent.
+std::vector<pid_t> child_processes(bool use_thread_lists = true);
 
 // The engine's network process is the child whose program has this name.
 inline constexpr const char kNetworkProcessProgram[] = "WebKitNetworkProcess";

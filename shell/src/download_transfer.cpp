@@ -36,6 +36,12 @@ DownloadTransfer::Step DownloadTransfer::failed(bool by_user) {
   return step;
 }
 
+DownloadTransfer::Step DownloadTransfer::lost() {
+  Step step = failed(false);
+  step.status = download_status_failed(name_);
+  return step;
+}
+
 DownloadTransfer::Step DownloadTransfer::finished(const MoveFile& move) {
   if (failed_ || partial_path_.empty()) return {};
   if (auto saved = save_finished_download(partial_path_, final_path_, replace_, move)) {

@@ -42,6 +42,9 @@ class DownloadTransfer {
   Step progress(double fraction) const;
   // The engine gave up, or the user cancelled (`by_user`): the partial file goes.
   Step failed(bool by_user);
+  // The engine's process that carried it ended: as a failure, said even while the save dialog
+  // was still open, since the user asked for the download.
+  Step lost();
   // The engine wrote everything: moved to the chosen name or a free numbered one (`move`), or
   // removed when it cannot be saved. Nothing after a failure.
   Step finished(const MoveFile& move);

@@ -278,8 +278,9 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
   std::weak_ptr<bool> alive = alive_;
   const bool chosen = ::GetSaveFileNameW(&ofn) != FALSE;
   if (alive.expired()) return;  // the window went while the dialog was open
-  if (t->lost) {  // and the engine with it: nothing to answer
+  if (t->lost) {  // the engine ended meanwhile: nothing to answer, and it cannot go on
     std::erase(transfers_, t);
+    if (chosen) bar_->show(L"The download of " + t->name + L" failed", -1, false);
     return;
   }
   if (!chosen) {

@@ -34,18 +34,6 @@ def stalled_attachment(name, sent, declared, released):
     return Upgrade(run)
 
 
-def network_processes(proc):
-    found = []
-    for pid in proc.tree():
-        try:
-            with open(f"/proc/{pid}/comm") as f:
-                if f.read().startswith("WebKitNetworkPr"):
-                    found.append(pid)
-        except OSError:
-            pass
-    return found
-
-
 class Downloads(HarnessTestCase):
     def setUp(self):
         self.s = self.session()
@@ -182,7 +170,7 @@ class Downloads(HarnessTestCase):
         dialog.key("Return")
         wait_until(lambda: any(n != "tax-2024.pdf" for n in self.folder()), 15,
                    "the partial file to appear")
-        for pid in wait_until(lambda: network_processes(proc), 10, "the network process"):
+        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
             os.kill(pid, signal.SIGKILL)
         # The transfer cannot go on without the process that held it: the partial files go and
         # the folder stays as the user had it, while the client keeps running.
@@ -202,6 +190,28 @@ class Downloads(HarnessTestCase):
         wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "big.bin": BODY}, 15,
                    "the second download to be saved")
         # The lost transfer is not handed back to the engine on the way out.
+        win.close()
+        self.assertEqual(proc.wait(10), 0, proc.stderr)
+
+    def test_a_download_whose_network_process_dies_during_the_dialog_says_so(self):
+        s = self.s
+        released = threading.Event()
+        self.addCleanup(released.set)
+        s.server.route("/files/big.bin", stalled_attachment("big.bin", 64 * 1024, 8 << 20,
+                                                             released),
+                       host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page("/files/big.bin", BRAND_COLOR,
+                                                         target=None))
+        win.click_center()
+        wait_until(lambda: self.dialogs(proc), 15, "the save dialog")
+        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
+            os.kill(pid, signal.SIGKILL)
+        # The dialog goes (there is nothing left to save) and the bar says the download failed.
+        wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
+        wait_until(lambda: (image := win.capture_or_none()) and image.regions(BAR_COLOR, 2000),
+                   5, "the download bar")
+        win.screenshot(self.artifact("lost-during-dialog.png"))
+        self.assertEqual(self.folder(), {"tax-2024.pdf": MINE})
         win.close()
         self.assertEqual(proc.wait(10), 0, proc.stderr)
 

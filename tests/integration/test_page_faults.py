@@ -16,21 +16,8 @@ PANEL_BUTTON = (0x1F, 0x4F, 0xD8)
 PAGE = "/case?desktop=1"
 
 
-def engine_processes(proc, name):
-    """The pids of proc's helpers whose command name starts with `name`."""
-    found = []
-    for pid in proc.tree():
-        try:
-            with open(f"/proc/{pid}/comm") as f:
-                if f.read().startswith(name):
-                    found.append(pid)
-        except OSError:
-            pass
-    return found
-
-
 def kill_web_process(proc):
-    pids = wait_until(lambda: engine_processes(proc, "WebKitWebProces"), 10, "a web process")
+    pids = wait_until(lambda: proc.helpers("WebKitWebProces"), 10, "a web process")
     for pid in pids:
         os.kill(pid, signal.SIGKILL)
     return pids
@@ -83,7 +70,7 @@ class ContentProcessEnds(HarnessTestCase):
         script = "setInterval(()=>fetch('/tick',{cache:'no-store'}).catch(()=>{}),300);"
         proc, win = self.open_brand_page(s, pages.page("case", BRAND_COLOR, script=script))
         s.server.wait_for_path("/tick", host=self.brand.app_host, nth=2)
-        for pid in engine_processes(proc, "WebKitNetworkPr"):
+        for pid in proc.helpers("WebKitNetworkPr"):
             os.kill(pid, signal.SIGKILL)
         seen = len([p for p in s.server.paths(self.brand.app_host) if p == "/tick"])
         s.server.wait_for_path("/tick", host=self.brand.app_host, nth=seen + 3)

@@ -52,6 +52,19 @@ class Process:
         whatever else is left in its process group."""
         return tree_of(self.pid, pgid=self.pid)
 
+    def helpers(self, name):
+        """Pids in tree() whose command name (as the kernel keeps it: 15 bytes at most) starts
+        with `name`: the engine's WebKitWebProces(s) and WebKitNetworkPr(ocess)."""
+        found = []
+        for pid in self.tree():
+            try:
+                with open(f"/proc/{pid}/comm") as f:
+                    if f.read().startswith(name):
+                        found.append(pid)
+            except OSError:
+                pass
+        return found
+
     def stop(self, window=None, timeout=10):
         """Ends the program cleanly: closes `window` as the user would (or sends SIGTERM), waits,
         then SIGTERM and SIGKILL to the whole group. Returns the exit status."""

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -92,7 +93,13 @@ TEST_F(NetworkProcessWatchTest, ReportsTheEndOfTheNetworkProcessOnlyAndFollowsTh
   run_pending();
   EXPECT_EQ(ended, 0) << "the end of another process was reported";
 
+  EXPECT_FALSE(watch.ended_already());
   ::kill(first, SIGKILL);
+  // Known at once, before the main loop runs (once the kernel has let it go).
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!watch.ended_already() && std::chrono::steady_clock::now() < gone) g_usleep(10'000);
+  EXPECT_TRUE(watch.ended_already());
+  EXPECT_EQ(ended, 0);
   run_until(ended, 1);
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(watch.watching());
@@ -107,6 +114,18 @@ TEST_F(NetworkProcessWatchTest, ReportsTheEndOfTheNetworkProcessOnlyAndFollowsTh
   run_until(ended, 2);
   EXPECT_EQ(ended, 2) << "a new network process was not followed";
   EXPECT_TRUE(reap(second));
+}
+
+TEST_F(NetworkProcessWatchTest, ChildrenAreFoundByEitherListing) {
+  // A name with what the kernel's stat line puts around it.
+  fs::copy_file("/bin/sleep", dir_ / "a) b (c", fs::copy_options::overwrite_existing);
+  const pid_t child = spawn("a) b (c");
+  for (const bool thread_lists : {true, false}) {
+    SCOPED_TRACE(thread_lists ? "the threads' lists" : "every process's parent");
+    const auto found = child_processes(thread_lists);
+    EXPECT_NE(std::find(found.begin(), found.end(), child), found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(), ::getpid()), found.end());
+  }
 }
 
 }  // namespace

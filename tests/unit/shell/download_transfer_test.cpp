@@ -27,7 +27,7 @@ TEST(DownloadTransfer, FromTheDialogToItsEnd) {
   struct Case {
     const char* what;
     bool choose;  // the user picked a destination
-    enum { progress, fail_by_user, fail, finish, finish_unsaved } end;
+    enum { progress, fail_by_user, fail, lose, finish, finish_unsaved } end;
     std::vector<std::string> expected;  // started (after a choice), the end, a late finish
   };
   const Case cases[] = {
@@ -50,6 +50,15 @@ TEST(DownloadTransfer, FromTheDialogToItsEnd) {
        Case::fail_by_user,
        {"Downloading report.csv\u2026 [busy]", "- [remove partial]", "-"}},
       {"cancelled in the save dialog", false, Case::fail_by_user, {"-", "-"}},
+      {"the engine's process ended",
+       true,
+       Case::lose,
+       {"Downloading report.csv… [busy]", "The download of report.csv failed [remove partial]",
+        "-"}},
+      {"the engine's process ended while the dialog was open",
+       false,
+       Case::lose,
+       {"The download of report.csv failed", "-"}},
       {"progress before a destination says nothing", false, Case::progress, {"-"}},
   };
   for (const Case& c : cases) {
@@ -72,6 +81,10 @@ TEST(DownloadTransfer, FromTheDialogToItsEnd) {
       case Case::fail:
         seen.push_back(line(t.failed(c.end == Case::fail_by_user)));
         seen.push_back(line(t.finished(moves)));  // nothing after a failure
+        break;
+      case Case::lose:
+        seen.push_back(line(t.lost()));
+        seen.push_back(line(t.finished(moves)));
         break;
       case Case::finish:
         seen.push_back(line(t.finished(moves)));
