@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "../src/main_context.h"
-#include "../src/page_origin.h"
+#include "script_dialog_rule.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"
 
@@ -267,12 +267,9 @@ HRESULT WebView2Window::on_script_dialog(ICoreWebView2ScriptDialogOpeningEventAr
   HRESULT hr = args->get_Uri(&raw);
   const std::string uri = to_utf8(co_text(hr, raw));
   const Result<std::string> committed = current_url();
-  const auto page = parse_url(committed ? committed.value() : std::string());
-  const auto frame = parse_url(uri);
-  const bool own =
-      page && frame && origin_of(*frame) == origin_of(*page) && own_origin_ && own_origin_(*page);
+  const std::string page_uri = committed ? committed.value() : std::string();
   // Not shown: the engine completes the event when this returns, as dismissed.
-  if (!own) {
+  if (!script_dialog_may_show(uri, page_uri, own_origin_)) {
     if (d->leaving()) args->Accept();
     return S_OK;
   }
@@ -293,8 +290,9 @@ HRESULT WebView2Window::on_script_dialog(ICoreWebView2ScriptDialogOpeningEventAr
   raw = nullptr;
   hr = args->get_DefaultText(&raw);
   d->default_text = co_text(hr, raw);
-  d->heading = d->leaving() ? std::wstring(L"Leave this page?")
-                            : to_utf16(std::string(page->get_hostname())) + L" says";
+  const auto page = parse_url(page_uri);  // shown: its page has an origin
+  d->heading = d->leaving() || !page ? std::wstring(L"Leave this page?")
+                                     : to_utf16(std::string(page->get_hostname())) + L" says";
   if (d->leaving()) d->message = L"Changes you made may not be saved.";
   script_dialogs_.push_back(d);
   // The page's script waits for the answer; a frame's dialog may wait behind the page's.
