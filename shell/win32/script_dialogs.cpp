@@ -290,9 +290,11 @@ HRESULT WebView2Window::on_script_dialog(ICoreWebView2ScriptDialogOpeningEventAr
   raw = nullptr;
   hr = args->get_DefaultText(&raw);
   d->default_text = co_text(hr, raw);
-  const auto page = parse_url(page_uri);  // shown: its page has an origin
-  d->heading = d->leaving() || !page ? std::wstring(L"Leave this page?")
-                                     : to_utf16(std::string(page->get_hostname())) + L" says";
+  const auto page = parse_url(page_uri);
+  const std::string host = page ? std::string(page->get_hostname()) : std::string();
+  d->heading = d->leaving()
+                   ? std::wstring(L"Leave this page?")
+                   : (host.empty() ? std::wstring(L"This page") : to_utf16(host)) + L" says";
   if (d->leaving()) d->message = L"Changes you made may not be saved.";
   script_dialogs_.push_back(d);
   // The page's script waits for the answer; a frame's dialog may wait behind the page's.
