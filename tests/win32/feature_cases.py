@@ -799,25 +799,32 @@ def case_script_dialogs(wine: Wine, opts):
     settings = {r["name"]: r["value"] for r in e.events("setting")}
     expect(settings.get("AreDefaultScriptDialogsEnabled") is False, f"settings {settings!r}")
 
-    # A new document while a dialog is up (a deep link, a reload): the old page's dialog goes,
-    # answered as dismissed, and the new page's first dialog offers no stop.
-    gate = Gates(wine, "script_dialogs-new-page")
-    run = Engine(wine, opts, display, "script_dialogs-new-page", [
-        *open_page(), dialog("confirm", "old", message="Still there?"), gate.step(),
-        {"do": "navigate", "uri": f"{BRAND}/other"}, {"do": "sleep", "ms": 300},
-        {"do": "mark", "name": "moved"}, gate.step(), {"do": "close"}])
-    up = Dialogs(wine, display, "script_dialogs-new-page", [f"title={TITLE};press=#none"],
-                 seconds=20)
-    client = run.start(name="script_dialogs-new-page")
-    expect(up.finish() == 0 and up.seen()[0]["found"], "no dialog before the new page")
-    gate.open(1)
-    run.wait_event(lambda r: r.get("event") == "mark", 30, "the new page")
-    left = Dialogs(wine, display, "script_dialogs-left", [f"title={TITLE};press=#none"], seconds=2)
-    expect(left.finish() == 1, f"the old page's dialog stayed: {left.seen()!r}")
-    gate.open(2)
-    expect(wine.wait(client, 30) == 0, "the client did not end well after the new page")
-    old = [(r["deferred"], r["accepted"]) for r in run.events("script_dialog")]
-    expect(old == [(True, False)], f"the old page's dialog was answered {old!r}")
+    # The page goes while a dialog is up: a new document (a deep link, a reload) or its render
+    # process's end. Its dialog goes too, answered as dismissed.
+    for how, goes in (("new-page", {"do": "navigate", "uri": f"{BRAND}/other"}),
+                      ("render-exit", {"do": "process_failed", "kind": "render"})):
+        gate = Gates(wine, f"script_dialogs-{how}")
+        run = Engine(wine, opts, display, f"script_dialogs-{how}", [
+            *open_page(), dialog("confirm", "old", message="Still there?"), gate.step(), goes,
+            {"do": "sleep", "ms": 300}, {"do": "mark", "name": "gone"}, gate.step(),
+            {"do": "close"}])
+        up = Dialogs(wine, display, f"script_dialogs-{how}", [f"title={TITLE};press=#none"],
+                     seconds=20)
+        client = run.start(name=f"script_dialogs-{how}")
+        expect(up.finish() == 0 and up.seen()[0]["found"], f"{how}: no dialog before")
+        gate.open(1)
+        run.wait_event(lambda r: r.get("event") == "mark", 30, f"{how}: the page to go")
+        left = Dialogs(wine, display, f"script_dialogs-{how}-left", [f"title={TITLE};press=#none"],
+                       seconds=2)
+        expect(left.finish() == 1, f"{how}: the old page's dialog stayed: {left.seen()!r}")
+        gate.open(2)
+        expect(wine.wait(client, 30) == 0, f"{how}: the client did not end well")
+        old = [(r["deferred"], r["accepted"]) for r in run.events("script_dialog")]
+        expect(old == [(True, False)], f"{how}: the old page's dialog was answered {old!r}")
+        if how == "render-exit":
+            # Answered when the process ended, not only by the reload's new document.
+            order = [r["event"] for r in run.events() if r["event"] in ("script_dialog", "reload")]
+            expect(order == ["script_dialog", "reload"], f"{how}: {order!r}")
 
     # With a dialog up, every way of closing closes at once, with the window state written.
     state_file = roaming(wine) / ".window-state.json"
