@@ -60,6 +60,9 @@ void WebView2Window::connect_navigation_events() {
             // A new document (the server's, or the engine's error page) replaces the last one
             // before any of its scripts run.
             core_.events.end_page_listeners();
+            // Its dialogs are gone with it, and the next page's are counted afresh.
+            dismiss_script_dialogs();
+            dialogs_.new_page();
             page_ran_ = true;
             return S_OK;
           })

@@ -33,9 +33,11 @@ HRESULT WebView2Window::on_process_failed(ICoreWebView2ProcessFailedEventArgs* a
   (void)args->get_ProcessFailedKind(&kind);
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      dismiss_script_dialogs();  // the page that asked is gone
       browser_process_exited();
       return S_OK;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      dismiss_script_dialogs();
       page_failed();
       return S_OK;
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:

@@ -72,7 +72,10 @@ Result<std::shared_ptr<WindowImpl>> WebView2Window::create(BackendHost& host,
 }
 
 WebView2Window::WebView2Window(BackendHost& host, const WindowOptions& options)
-    : host_(host), core_(host, options), maximize_on_open_(options.maximized) {}
+    : host_(host),
+      core_(host, options),
+      maximize_on_open_(options.maximized),
+      own_origin_(options.own_origin) {}
 
 WebView2Window::~WebView2Window() {
   if (controller_) controller_->Close();
@@ -168,6 +171,7 @@ void WebView2Window::configure_web_view() {
   connect_keys(settings.get());
   connect_context_menu();
   connect_page_fullscreen();
+  connect_script_dialogs(settings.get());
   for (const std::string& script : init_scripts_) (void)add_document_script(script);
 }
 
@@ -270,6 +274,9 @@ LRESULT WebView2Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (on_fault_timer(static_cast<UINT_PTR>(wp))) return 0;
       return ::DefWindowProcW(hwnd_, msg, wp, lp);
     case WM_CLOSE:
+      // Never held back by the page: its open dialog is answered as dismissed and goes with
+      // the window (this may run inside that dialog's own loop).
+      dismiss_script_dialogs();
       core_.events.emit(WindowEventKind::close_requested);
       ::DestroyWindow(hwnd_);
       return 0;
@@ -304,6 +311,7 @@ std::pair<LogicalPosition, LogicalSize> WebView2Window::normal_bounds() const {
 
 void WebView2Window::destroyed() {
   auto self = shared_from_this();  // outlives the removal from the application below
+  dismiss_script_dialogs();        // answered while the engine is still there
   core_.events.window_destroyed();
   if (controller_) controller_->Close();
   controller_.reset();

@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../src/dialog_throttle.h"
 #include "../src/key_actions.h"
 #include "../src/window_core.h"
 #include "../src/window_impl.h"
@@ -29,6 +31,7 @@ class BackendHost;
 namespace shell::win32 {
 
 class WebView2Backend;
+struct ScriptDialog;  // script_dialogs.cpp
 
 class WebView2Window final : public WindowImpl,
                              public std::enable_shared_from_this<WebView2Window> {
@@ -165,6 +168,13 @@ class WebView2Window final : public WindowImpl,
   ComPtr<ICoreWebView2ContextMenuItem> link_item(const std::string& link);
   // page_fullscreen.cpp
   void connect_page_fullscreen();
+  // script_dialogs.cpp
+  void connect_script_dialogs(ICoreWebView2Settings* settings);
+  HRESULT on_script_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args);
+  void show_script_dialog(const std::shared_ptr<ScriptDialog>& dialog);
+  // Answers the page's open and waiting dialogs as dismissed (a "leave this page?" as leave)
+  // and ends the open one's window: the window closes, or their document is gone.
+  void dismiss_script_dialogs();
 
   BackendHost& host_;
   WebView2Backend* backend_ = nullptr;
@@ -208,6 +218,11 @@ class WebView2Window final : public WindowImpl,
     ComPtr<ICoreWebView2Deferral> deferral;
   };
   std::vector<PendingPermission> pending_permissions_;
+  // The window's own pages (script dialogs).
+  OwnOriginHook own_origin_;
+  DialogThrottle dialogs_;
+  // The page's dialogs waiting for the user, the one shown first.
+  std::deque<std::shared_ptr<ScriptDialog>> script_dialogs_;
   // The page's full screen, not the user's, and whether the window was maximized before it.
   bool page_fullscreen_ = false;
   bool maximized_before_page_fullscreen_ = false;

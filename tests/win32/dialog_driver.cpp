@@ -5,9 +5,12 @@
 // every step, so a reader never sees half of it.
 //   dialog_driver.exe <record> <seconds>
 //   "title=<t>;press=<button>[;file=<name>][;same=1][;hold=<file>]"...
+//   "...[;type=<text>][;check=1]"
 // ("same=1": a dialog of an earlier step that is still open, such as a save dialog after its
 // overwrite question was answered No; "hold=<file>": press only once that file exists;
-// "press=#dismiss": close it without an answer, as its close button does.)
+// "press=#dismiss": close it without an answer, as its close button does; "press=#none": leave
+// it open; "type=<text>": type into its edit field; "check=1": tick its check box.) The record
+// also names its check boxes, the text its edit field offers and whether its owner takes input.
 #include <windows.h>
 
 #include <cstdlib>
@@ -28,6 +31,8 @@ using shell::win32::to_utf8;
 
 // Closes the dialog as its close button would, without an answer.
 const std::string kDismiss = "#dismiss";
+// Leaves it open (the test closes the window under it).
+const std::string kNone = "#none";
 
 // The file-name field of the system's save dialog: the combo box cmb13, or the edit edt1.
 constexpr int kFileCombo = 0x47c;
@@ -50,8 +55,23 @@ std::string without_ampersands(std::string s) {
   return s;
 }
 
+bool is_check_box(HWND w) {
+  const LONG_PTR type = ::GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
+// Another process's edit text: GetWindowText only reads captions there.
+std::wstring edit_text(HWND w) {
+  wchar_t text[1024] = L"";
+  DWORD_PTR got = 0;
+  ::SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000,
+                        &got);
+  return std::wstring(text, got);
+}
+
 struct Step {
-  std::string title, press, file;
+  std::string title, press, file, type;
+  bool check = false;
   bool same = false;  // the dialog of an earlier step, still open
   std::string hold;   // a file to wait for before pressing (while the test looks at the dialog)
 };
@@ -71,6 +91,8 @@ Step parse_step(const std::string& text) {
       if (key == "file") step.file = value;
       if (key == "same") step.same = value == "1";
       if (key == "hold") step.hold = value;
+      if (key == "type") step.type = value;
+      if (key == "check") step.check = value == "1";
     }
     at = end + 1;
   }
@@ -92,7 +114,8 @@ HWND button_of(HWND dialog, const std::string& text) {
   std::vector<HWND> children;
   collect(dialog, children);
   for (HWND c : children) {
-    if (::IsWindowVisible(c) && class_of(c) == "Button" && without_ampersands(text_of(c)) == text) {
+    if (::IsWindowVisible(c) && class_of(c) == "Button" && !is_check_box(c) &&
+        without_ampersands(text_of(c)) == text) {
       return c;
     }
   }
@@ -111,7 +134,8 @@ HWND find_dialog(const std::string& title, const std::string& press, const std::
       [](HWND w, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         if (class_of(w) == "#32770" && ::IsWindowVisible(w) && text_of(w) == s->title &&
-            !s->seen.count(w) && (s->press == kDismiss || button_of(w, s->press) != nullptr)) {
+            !s->seen.count(w) &&
+            (s->press == kDismiss || s->press == kNone || button_of(w, s->press) != nullptr)) {
           s->found = w;
           return FALSE;
         }
@@ -155,13 +179,18 @@ int main(int argc, char** argv) {
     ::Sleep(200);  // let it finish laying itself out
     std::vector<HWND> children;
     collect(dialog, children);
-    nlohmann::json texts = nlohmann::json::array(), buttons = nlohmann::json::array();
-    HWND button = nullptr;
+    nlohmann::json texts = nlohmann::json::array(), buttons = nlohmann::json::array(),
+                   checks = nlohmann::json::array();
+    HWND button = nullptr, check = nullptr, edit = nullptr;
     for (HWND c : children) {
       if (!::IsWindowVisible(c)) continue;
       const std::string cls = class_of(c), text = text_of(c);
       if (cls == "Static" && !text.empty()) texts.push_back(text);
-      if (cls == "Button" && !text.empty()) {
+      if (cls == "Edit" && edit == nullptr && ::GetDlgCtrlID(c) != kFileEdit) edit = c;
+      if (cls == "Button" && is_check_box(c)) {
+        checks.push_back(without_ampersands(text));
+        if (check == nullptr) check = c;
+      } else if (cls == "Button" && !text.empty()) {
         buttons.push_back(without_ampersands(text));
         if (without_ampersands(text) == step.press && button == nullptr) button = c;
       }
@@ -173,24 +202,32 @@ int main(int argc, char** argv) {
                             {"buttons", buttons},
                             {"press", step.press},
                             {"pressed", button != nullptr},
-                            {"owner", owner != nullptr ? text_of(owner) : ""}};
+                            {"owner", owner != nullptr ? text_of(owner) : ""},
+                            {"owner_enabled", owner != nullptr && ::IsWindowEnabled(owner)},
+                            {"checks", checks}};
     HWND file = nullptr;
     for (int id : {kFileEdit, kFileCombo}) {
       HWND c = ::GetDlgItem(dialog, id);
       if (file == nullptr && c != nullptr && ::IsWindowVisible(c)) file = c;
     }
+    if (file == nullptr && edit != nullptr) {
+      entry["field"] = to_utf8(edit_text(edit));
+      if (!step.type.empty())
+        ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to_utf16(step.type).c_str()));
+    }
+    if (step.check && check != nullptr) {
+      DWORD_PTR ignored = 0;
+      ::SendMessageTimeoutW(check, BM_CLICK, 0, 0, SMTO_BLOCK, 2000, &ignored);
+    }
+    entry["checked"] = check != nullptr && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (file != nullptr) {
-      // Another process's edit text: GetWindowText only reads captions there.
-      wchar_t name[1024] = L"";
-      DWORD_PTR got = 0;
-      ::SendMessageTimeoutW(file, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(name), SMTO_BLOCK,
-                            2000, &got);
-      entry["offered"] = to_utf8(std::wstring_view(name, got));
+      entry["offered"] = to_utf8(edit_text(file));
       if (!step.file.empty())
         ::SendMessageW(file, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to_utf16(step.file).c_str()));
     }
     out.push_back(entry);
     write_record(record, out);
+    if (step.press == kNone) continue;
     if (button == nullptr && step.press != kDismiss) return 1;
     if (!step.hold.empty()) {
       const std::filesystem::path go(to_utf16(step.hold));

@@ -678,6 +678,198 @@ def case_context_menu(wine: Wine, opts):
            f"Downloads holds {sorted(p.name for p in folder.iterdir())!r}")
 
 
+FRAME = "https://ads.example/frame.html"
+
+
+def dialog(kind, name, uri=PAGE, message="", default=""):
+    return {"do": "script_dialog", "kind": kind, "name": name, "uri": uri, "message": message,
+            "default": default}
+
+
+def main_window(display):
+    """The client's own window among the windows titled as the product (its dialogs are too)."""
+    def area(w):
+        g = w.geometry()
+        return g.width * g.height
+    return max(display.find_windows(title=TITLE), key=area)
+
+
+def case_script_dialogs(wine: Wine, opts):
+    """The page's alert, confirm and prompt as the window's own dialogs, with the Linux client's
+    texts, only for the brand's own https page and its frames of the same origin: a frame of
+    another origin and a brand page over http get no window and a dismissed answer. The third
+    dialog within 10 s offers to stop more; once ticked, the page's later dialogs are dismissed
+    without a window until another page loads. With a dialog up, the close button, WM_CLOSE
+    (taskkill), Ctrl+W and the end of the session close the client at once with the window
+    state written, the page answered once (a "leave this page?" as leave)."""
+    display = shared_display(wine)
+    g = Gates(wine, "script_dialogs")
+    looked = wine.work / "script_dialogs.looked"
+    prompt_looked = wine.work / "script_dialogs.prompt-looked"
+    for p in (looked, prompt_looked):
+        p.unlink(missing_ok=True)
+    http_page = "http://app.talvernfunded.com/desk"
+    steps = [
+        *open_page(),
+        dialog("alert", "a1", message="Layout saved."),
+        dialog("alert", "frame_alert", FRAME, "You won a prize"),
+        dialog("confirm", "c1", message="Delete the layout?"),
+        dialog("confirm", "frame_confirm", FRAME, "Allow?"),
+        dialog("confirm", "c2", message="Close all positions?"),
+        dialog("prompt", "frame_prompt", FRAME, "Your password for app.talvernfunded.com"),
+        dialog("prompt", "p1", message="Name of the layout", default="Main"),
+        dialog("prompt", "p2", message="Rename it to", default="Other"),
+        dialog("beforeunload", "b1"),
+        dialog("alert", "a2", message="One more"),
+        dialog("alert", "a3", message="Stopped"),
+        dialog("confirm", "c3", message="Stopped too?"),
+        g.step(),  # 1: the stop's dialogs answered
+        {"do": "navigate", "uri": http_page}, {"do": "sleep", "ms": 300},
+        dialog("alert", "http_alert", http_page, "Over http"),
+        {"do": "navigate", "uri": PAGE}, {"do": "sleep", "ms": 300},
+        dialog("alert", "a4", message="A new page"),
+        g.step(),  # 2: the new page's dialog answered
+        {"do": "close"},
+    ]
+    dialogs = Dialogs(wine, display, "script_dialogs", [
+        f"title={TITLE};press=OK;hold={windows_path(looked)}",
+        f"title={TITLE};press=OK",
+        f"title={TITLE};press=Cancel",
+        f"title={TITLE};press=OK;type=Desk 2;hold={windows_path(prompt_looked)}",
+        f"title={TITLE};press=Cancel;type=Ignored",
+        f"title={TITLE};press=Stay",
+        f"title={TITLE};press=OK;check=1",
+        f"title={TITLE};press=OK",
+    ], seconds=20)
+    e = Engine(wine, opts, display, "script_dialogs", steps)
+    client = e.start()
+    first = dialogs.wait(1, 30)
+    display.screenshot(str(wine.logs / "alert.png"))
+    looked.write_text("ok")
+    dialogs.wait(4, 30)
+    display.screenshot(str(wine.logs / "prompt.png"))
+    prompt_looked.write_text("ok")
+    e.wait_event(lambda r: r.get("event") == "script_dialog" and r["name"] == "c3", 60,
+                 "the stopped page's dialogs")
+    g.open(1)
+    e.wait_event(lambda r: r.get("event") == "script_dialog" and r["name"] == "a4", 60,
+                 "the new page's dialog")
+    g.open(2)
+    expect(wine.wait(client, 60) == 0, "the client did not end well")
+    expect(dialogs.finish() == 0, f"the dialogs: {dialogs.seen()!r}")
+    seen = dialogs.seen()
+    for d in seen:
+        print(f"dialog: {d['texts']} {d['buttons']} checks {d['checks']} field {d.get('field')!r}")
+    expect(all(d["owner"] == TITLE for d in seen), f"owners {[d['owner'] for d in seen]!r}")
+    # The window under the dialog still takes input (its close button, its keys).
+    expect(all(d["owner_enabled"] for d in seen), f"owner disabled: {seen!r}")
+    says = "app.talvernfunded.com says"
+    want = [([says, "Layout saved."], ["OK"]),
+            ([says, "Delete the layout?"], ["OK", "Cancel"]),
+            ([says, "Close all positions?"], ["OK", "Cancel"]),
+            ([says, "Name of the layout"], ["OK", "Cancel"]),
+            ([says, "Rename it to"], ["OK", "Cancel"]),
+            (["Leave this page?", "Changes you made may not be saved."], ["Stay", "Leave"]),
+            ([says, "One more"], ["OK"]),
+            ([says, "A new page"], ["OK"])]
+    got = [(d["texts"], sorted(d["buttons"])) for d in seen]
+    expect(got == [(t, sorted(b)) for t, b in want], f"dialogs {got!r}")
+    stop = "Don't let this page show more dialogs"
+    checks = [d["checks"] for d in seen]
+    # From the third within 10 s; "leave this page?" is not counted and never offers it; a
+    # new page counts afresh.
+    expect(checks == [[], [], [stop], [stop], [stop], [], [stop], []], f"check boxes {checks!r}")
+    expect([seen[3].get("field"), seen[4].get("field")] == ["Main", "Other"],
+           f"the prompts offered {seen[3].get('field')!r}, {seen[4].get('field')!r}")
+    outcomes = {r["name"]: r for r in e.events("script_dialog")}
+    theirs = [n for n, r in outcomes.items() if r["runtime_dialog"]]
+    expect(not theirs, f"the runtime's own dialog showed for {theirs!r}")
+    answers = {n: (r["deferred"], r["result"]) for n, r in outcomes.items()}
+    expect(answers == {
+        "a1": (True, None), "c1": (True, True), "c2": (True, False), "p1": (True, "Desk 2"),
+        "p2": (True, None), "b1": (True, False), "a2": (True, None), "a4": (True, None),
+        # Answered at once, as dismissed, with no window.
+        "frame_alert": (False, None), "frame_confirm": (False, False),
+        "frame_prompt": (False, None), "a3": (False, None), "c3": (False, False),
+        "http_alert": (False, None)}, f"answers {answers!r}")
+    expect(not e.events("deferral_completed_again"), "a deferral completed twice")
+    # The http page was shown (its dialog came from the committed page, not a refused one).
+    http_loads = [r for r in e.events("navigation_starting") if r["uri"] == http_page]
+    expect(http_loads and not http_loads[0]["cancelled"], f"the http page {http_loads!r}")
+    settings = {r["name"]: r["value"] for r in e.events("setting")}
+    expect(settings.get("AreDefaultScriptDialogsEnabled") is False, f"settings {settings!r}")
+
+    # The page goes while a dialog is up: a new document (a deep link, a reload) or its render
+    # process's end. Its dialog goes too, answered as dismissed.
+    for how, goes in (("new-page", {"do": "navigate", "uri": f"{BRAND}/other"}),
+                      ("render-exit", {"do": "process_failed", "kind": "render"})):
+        gate = Gates(wine, f"script_dialogs-{how}")
+        run = Engine(wine, opts, display, f"script_dialogs-{how}", [
+            *open_page(), dialog("confirm", "old", message="Still there?"), gate.step(), goes,
+            {"do": "sleep", "ms": 300}, {"do": "mark", "name": "gone"}, gate.step(),
+            {"do": "close"}])
+        up = Dialogs(wine, display, f"script_dialogs-{how}", [f"title={TITLE};press=#none"],
+                     seconds=20)
+        client = run.start(name=f"script_dialogs-{how}")
+        expect(up.finish() == 0 and up.seen()[0]["found"], f"{how}: no dialog before")
+        gate.open(1)
+        run.wait_event(lambda r: r.get("event") == "mark", 30, f"{how}: the page to go")
+        left = Dialogs(wine, display, f"script_dialogs-{how}-left", [f"title={TITLE};press=#none"],
+                       seconds=2)
+        expect(left.finish() == 1, f"{how}: the old page's dialog stayed: {left.seen()!r}")
+        gate.open(2)
+        expect(wine.wait(client, 30) == 0, f"{how}: the client did not end well")
+        old = [(r["deferred"], r["accepted"]) for r in run.events("script_dialog")]
+        expect(old == [(True, False)], f"{how}: the old page's dialog was answered {old!r}")
+        if how == "render-exit":
+            # Answered when the process ended, not only by the reload's new document.
+            order = [r["event"] for r in run.events() if r["event"] in ("script_dialog", "reload")]
+            expect(order == ["script_dialog", "reload"], f"{how}: {order!r}")
+
+    # With a dialog up, every way of closing closes at once, with the window state written.
+    state_file = roaming(wine) / ".window-state.json"
+    # (taskkill sends WM_CLOSE to every top-level window of the process, the dialog's too.)
+    for how, kind in (("close_button", "beforeunload"), ("taskkill", "alert"),
+                      ("ctrl_w", "confirm"), ("end_session", "prompt")):
+        state_file.unlink(missing_ok=True)
+        gate = Gates(wine, f"script_dialogs-{how}")
+        steps = [*open_page(), dialog(kind, "up", message="Still there?", default="x")]
+        if how == "ctrl_w":
+            steps += [gate.step(), key(0x57, ctrl=True)]
+        up = Dialogs(wine, display, f"script_dialogs-{how}", [f"title={TITLE};press=#none"],
+                     seconds=20)
+        run = Engine(wine, opts, display, f"script_dialogs-{how}", steps)
+        client = run.start(name=f"script_dialogs-{how}")
+        expect(up.finish() == 0 and up.seen()[0]["found"], f"{how}: no dialog {up.seen()!r}")
+        started = time.monotonic()
+        if how == "close_button":
+            main_window(display).close()
+        elif how == "taskkill":
+            expect(wine.run("taskkill", ["/im", "orvane-trader.exe"], name="taskkill") == 0,
+                   "taskkill failed")
+        elif how == "ctrl_w":
+            gate.open(1)
+        else:
+            out = wine.work / "script_dialogs-end-session.json"
+            out.unlink(missing_ok=True)
+            rc = wine.run("session_ender.exe", [windows_path(out), TITLE, "end-session"],
+                          {"DISPLAY": display.name}, name="end-session")
+            ended = json.loads(out.read_text(encoding="utf-8")) if rc == 0 else {}
+            expect(ended.get("end_answered") and not ended.get("window_after") and
+                   state_file.exists(), f"WM_ENDSESSION with a dialog up: {ended!r}")
+        rc = wine.wait(client, 20)
+        took = time.monotonic() - started
+        print(f"{how} with the {kind} up: exit {rc} after {took:.1f} s")
+        expect(rc == 0, f"{how}: exit status {rc}")
+        expect(took < 5, f"{how}: took {took:.1f} s")
+        expect(state_file.exists(), f"{how}: no window state written")
+        answered = [r for r in run.events("script_dialog") if r["name"] == "up"]
+        leave = kind == "beforeunload"
+        expect(len(answered) == 1 and answered[0]["deferred"] and
+               answered[0]["accepted"] == leave, f"{how}: the page was answered {answered!r}")
+        expect(not run.events("deferral_completed_again"), f"{how}: a deferral completed twice")
+
+
 CASES = {
     "downloads": case_downloads,
     "permissions": case_permissions,
@@ -685,6 +877,7 @@ CASES = {
     "page_fullscreen": case_page_fullscreen,
     "authentication": case_authentication,
     "context_menu": case_context_menu,
+    "script_dialogs": case_script_dialogs,
 }
 
 

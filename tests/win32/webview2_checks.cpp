@@ -8,6 +8,7 @@
 #include "check.h"
 #include "download_provenance.h"
 #include "proxy_settings.h"
+#include "script_dialog_rule.h"
 #include "virtual_key.h"
 #include "web_error_status.h"
 
@@ -170,12 +171,58 @@ int check_virtual_keys() {
 
 }  // namespace
 
+// Which frames' script dialogs are shown: the brand's page and its frames of its own origin.
+int check_script_dialog_origins() {
+  const std::function<bool(const shell::Url&)> brand = [](const shell::Url& url) {
+    return url.get_protocol() == "https:" && url.get_hostname() == "app.talvernfunded.com";
+  };
+  const std::string page = "https://app.talvernfunded.com/desk";
+  struct Case {
+    const char* what;
+    std::string frame, committed;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the page itself", page, page, true},
+      {"a frame of the page's origin", "https://app.talvernfunded.com/widgets/clock.html", page,
+       true},
+      {"its host in capitals", "https://APP.TalvernFunded.com/desk", page, true},
+      {"user information is no part of the origin", "https://user@app.talvernfunded.com/", page,
+       true},
+      {"another site's frame", "https://ads.example/frame.html", page, false},
+      {"a subdomain of the brand", "https://pay.app.talvernfunded.com/", page, false},
+      {"the brand's host on another port", "https://app.talvernfunded.com:8443/", page, false},
+      {"the brand's host over http in the https page", "http://app.talvernfunded.com/desk", page,
+       false},
+      {"an http brand page", "http://app.talvernfunded.com/desk",
+       "http://app.talvernfunded.com/desk", false},
+      {"the start page", "http://app.localhost/index.html", "http://app.localhost/index.html",
+       false},
+      {"another site's page", "https://ads.example/", "https://ads.example/", false},
+      {"a srcdoc frame (its origin is not in its URI)", "about:srcdoc", page, false},
+      {"an about:blank frame", "about:blank", page, false},
+      {"a data: frame", "data:text/html,<script>alert(1)</script>", page, false},
+      {"a blob: frame", "blob:https://app.talvernfunded.com/7d1c-44", page, false},
+      {"no URI from the engine", "", page, false},
+      {"not a URL", "app.talvernfunded.com", page, false},
+      {"no committed page", page, "", false},
+  };
+  for (const Case& c : cases) {
+    WIN32_CHECK(shell::win32::script_dialog_may_show(c.frame, c.committed, brand) == c.shown,
+                std::string(c.what) + (c.shown ? ": shown" : ": not shown"));
+  }
+  WIN32_CHECK(!shell::win32::script_dialog_may_show(page, page, nullptr),
+              "no page is the application's own: not shown");
+  return win32_test::exit_status();
+}
+
 int main(int argc, char** argv) {
   const std::string group = argc > 1 ? argv[1] : "";
   if (group == "network-failures") return check_network_failures();
   if (group == "download-provenance") return check_download_provenance();
   if (group == "proxy-hosts") return check_proxy_hosts();
   if (group == "virtual-keys") return check_virtual_keys();
+  if (group == "script-dialog-origins") return check_script_dialog_origins();
   std::fprintf(stderr, "unknown check group \"%s\"\n", group.c_str());
   return 64;
 }

@@ -19,6 +19,11 @@ struct PageFeatureEvents {
   Event<ICoreWebView2ContextMenuRequestedEventHandler> context_menu;
   Event<ICoreWebView2ContainsFullScreenElementChangedEventHandler> fullscreen_changed;
   BOOL contains_fullscreen = FALSE;
+  Event<ICoreWebView2ScriptDialogOpeningEventHandler> script_dialog_opening;
+  // IDL, AreDefaultScriptDialogsEnabled: "The default value is `TRUE`", and it "is used when
+  // loading a new HTML document": the setting as last put, and what the shown document has.
+  BOOL default_script_dialogs = TRUE;
+  bool document_default_dialogs = true;
 };
 
 #define FAKE_FEATURE_EVENT(Name, Handler, member)                                        \
@@ -30,9 +35,9 @@ struct PageFeatureEvents {
     return member.remove(t);                                                             \
   }
 
-// On the web view: ICoreWebView2 (ContainsFullScreenElementChanged, CallDevToolsProtocolMethod,
-// history), _4 (DownloadStarting), _10 (BasicAuthenticationRequested), _11
-// (ContextMenuRequested), _16 (ShowPrintUI).
+// On the web view: ICoreWebView2 (ContainsFullScreenElementChanged, ScriptDialogOpening,
+// CallDevToolsProtocolMethod, history), _4 (DownloadStarting), _10 (BasicAuthenticationRequested),
+// _11 (ContextMenuRequested), _16 (ShowPrintUI).
 template <class Base>
 class PageFeatures : public Base, public PageFeatureEvents {
  public:
@@ -43,6 +48,8 @@ class PageFeatures : public Base, public PageFeatureEvents {
                      context_menu)
   FAKE_FEATURE_EVENT(ContainsFullScreenElementChanged,
                      ICoreWebView2ContainsFullScreenElementChangedEventHandler, fullscreen_changed)
+  FAKE_FEATURE_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler,
+                     script_dialog_opening)
   HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* v) override {
     if (v == nullptr) return E_POINTER;
     *v = contains_fullscreen;

@@ -70,6 +70,12 @@ const bool registered = register_step("key", [](const json& step, const Current&
   auto* keys = dynamic_cast<KeyEvents*>(now.controller);
   if (keys == nullptr) return;
   const UINT vk = step.value("vk", 0u);
+  // EnableWindow: a disabled window "does not receive keyboard or mouse input", nor the web view
+  // inside it (as under a modal dialog that disabled its owner).
+  if (now.parent != nullptr && !::IsWindowEnabled(now.parent)) {
+    record(json{{"event", "key_not_delivered"}, {"vk", vk}, {"reason", "window disabled"}});
+    return;
+  }
   const bool ctrl = step.value("ctrl", false), shift = step.value("shift", false),
              alt = step.value("alt", false), repeat = step.value("repeat", false);
   BYTE saved[256];

@@ -342,12 +342,24 @@ class ProcessFailedArgs final
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+// The settings of one web view (kept there: the client may take the object more than once).
 class Settings final : public Object<SettingsNewest, IID_ICoreWebView2Settings,
                                      IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3,
                                      IID_ICoreWebView2Settings4, IID_ICoreWebView2Settings5,
                                      IID_ICoreWebView2Settings6, IID_ICoreWebView2Settings7,
                                      IID_ICoreWebView2Settings8, IID_ICoreWebView2Settings9> {
  public:
+  explicit Settings(ICoreWebView2* view) : view_(view) { view_->AddRef(); }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL v) override {
+    record(json{
+        {"event", "setting"}, {"name", "AreDefaultScriptDialogsEnabled"}, {"value", v != FALSE}});
+    dynamic_cast<PageFeatureEvents*>(view_)->default_script_dialogs = v;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled(BOOL* v) override {
+    *v = dynamic_cast<PageFeatureEvents*>(view_)->default_script_dialogs;
+    return S_OK;
+  }
 #define FAKE_SETTING(Name)                                                      \
   HRESULT STDMETHODCALLTYPE put_##Name(BOOL v) override {                       \
     record(json{{"event", "setting"}, {"name", #Name}, {"value", v != FALSE}}); \
@@ -359,7 +371,6 @@ class Settings final : public Object<SettingsNewest, IID_ICoreWebView2Settings,
   }
   FAKE_SETTING(IsScriptEnabled)
   FAKE_SETTING(IsWebMessageEnabled)
-  FAKE_SETTING(AreDefaultScriptDialogsEnabled)
   FAKE_SETTING(IsStatusBarEnabled)
   FAKE_SETTING(AreDevToolsEnabled)
   FAKE_SETTING(AreDefaultContextMenusEnabled)
@@ -368,6 +379,10 @@ class Settings final : public Object<SettingsNewest, IID_ICoreWebView2Settings,
   FAKE_SETTING(IsBuiltInErrorPageEnabled)
   FAKE_SETTING(AreBrowserAcceleratorKeysEnabled)
 #undef FAKE_SETTING
+
+ private:
+  ~Settings() override { view_->Release(); }
+  ICoreWebView2* view_;
 };
 
 // A WebErrorStatus by its name without the COREWEBVIEW2_WEB_ERROR_STATUS_ prefix.
@@ -443,7 +458,7 @@ class WebView final
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-    *settings = new Settings();
+    *settings = new Settings(this);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override {
@@ -758,6 +773,7 @@ class WebView final
   }
 
   void content_loading(bool error_page, UINT64 id) {
+    document_default_dialogs = default_script_dialogs != FALSE;
     auto* args = new ContentLoadingArgs(error_page, id);
     const std::size_t asked = content_loading_.raise(static_cast<ICoreWebView2*>(this), args);
     args->Release();
