@@ -14,6 +14,7 @@
 #include "../src/page_origin.h"
 #include "download_provenance.h"
 #include "newer_interface.h"
+#include "owner_input.h"
 #include "user_activation.h"
 #include "webview2_window.h"
 #include "win32/known_folder.h"
@@ -197,7 +198,7 @@ struct Downloads::Transfer {
   std::wstring partial_path;  // what the engine writes
   bool replace = false;       // the user confirmed replacing an existing file
   bool done = false;
-  bool lost = false;  // its engine ended: its objects are a closed engine's, not to be called
+  bool lost = false;  // its engine or window ended: its objects are not to be called again
 };
 
 Downloads::Downloads(HWND window) : window_(window), bar_(std::make_unique<DownloadBar>(window)) {}
@@ -216,6 +217,16 @@ Downloads::~Downloads() {
 }
 
 void Downloads::fit() { bar_->fit(); }
+
+void Downloads::window_closing() {
+  // A download still in its save dialog is cancelled, never left waiting on the dialog.
+  for (auto& t : transfers_) {
+    if (t->done || !t->args) continue;
+    t->done = t->lost = true;
+    t->args->put_Cancel(TRUE);
+    t->deferral->Complete();
+  }
+}
 
 void Downloads::engine_ended() {
   for (auto& t : transfers_) {
@@ -276,6 +287,7 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
               OFN_NOREADONLYRETURN | OFN_HIDEREADONLY | OFN_DONTADDTORECENT;
   std::weak_ptr<bool> alive = alive_;
+  enable_owner_under_dialog(window_);
   const bool chosen = ::GetSaveFileNameW(&ofn) != FALSE;
   if (alive.expired()) return;  // the window went while the dialog was open
   if (t->lost) {  // the engine ended meanwhile: nothing to answer, and it cannot go on

@@ -39,6 +39,8 @@ class Downloads {
   // The browser process ended: the transfers it carried say nothing more, and their partial
   // files are removed here.
   void engine_ended();
+  // The window goes: a download waiting in its save dialog is cancelled.
+  void window_closing();
 
   struct Transfer;
 

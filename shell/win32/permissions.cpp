@@ -11,6 +11,7 @@
 #include "../src/page_origin.h"
 #include "../src/page_permissions.h"
 #include "newer_interface.h"
+#include "owner_input.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"
 
@@ -181,6 +182,7 @@ void WebView2Window::ask_for_notifications(const std::string& origin) {
   config.nDefaultButton = kBlock;
   int pressed = IDCANCEL;
   std::weak_ptr<WebView2Window> weak = weak_from_this();
+  enable_owner_under_dialog(hwnd_);
   if (FAILED(::TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) pressed = IDCANCEL;
   if (weak.expired()) return;
   const bool answered = pressed == kAllow || pressed == kBlock;

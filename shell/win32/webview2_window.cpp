@@ -9,6 +9,7 @@
 #include "builtin_host.h"
 #include "colours.h"
 #include "desktop_identity.h"
+#include "downloads.h"
 #include "session_end.h"
 #include "webview2_backend.h"
 #include "win32/system_error.h"
@@ -310,8 +311,9 @@ std::pair<LogicalPosition, LogicalSize> WebView2Window::normal_bounds() const {
 }
 
 void WebView2Window::destroyed() {
-  auto self = shared_from_this();  // outlives the removal from the application below
-  dismiss_script_dialogs();        // answered while the engine is still there
+  auto self = shared_from_this();                // outlives the removal from the application below
+  dismiss_script_dialogs();                      // answered while the engine is still there
+  if (downloads_) downloads_->window_closing();  // a download still in its save dialog
   core_.events.window_destroyed();
   if (controller_) controller_->Close();
   controller_.reset();

@@ -870,7 +870,51 @@ def case_script_dialogs(wine: Wine, opts):
         expect(not run.events("deferral_completed_again"), f"{how}: a deferral completed twice")
 
 
+def case_closing_over_a_prompt(wine: Wine, opts):
+    """The client's own questions do not hold the window: with the notification prompt or the
+    download's Save As up, the window still takes input and its close button closes the client
+    at once, the window state written; the question the page's request waited on is answered
+    (the permission refused, the download cancelled), never left open."""
+    display = shared_display(wine)
+    state_file = roaming(wine) / ".window-state.json"
+    (roaming(wine) / ".permissions.json").unlink(missing_ok=True)
+    prompts = [("permission", TITLE,
+                {"do": "permission", "kind": "notifications", "uri": BRAND + "/"})]
+    if opts.runtime != "older":  # no download hook without ICoreWebView2_4
+        prompts.append(("save_as", "Save As",
+                        {"do": "download", "uri": f"{BRAND}/export/report.csv",
+                         "via": "navigation", "suggested": "report.csv", "content": "a,b\n"}))
+    clear(downloads_dir(wine))
+    for how, title, step in prompts:
+        state_file.unlink(missing_ok=True)
+        run = Engine(wine, opts, display, f"closing-{how}", [*open_page(), step])
+        up = Dialogs(wine, display, f"closing-{how}", [f"title={title};press=#none"], seconds=20)
+        client = run.start(name=f"closing-{how}")
+        expect(up.finish() == 0 and up.seen()[0]["found"], f"{how}: no prompt {up.seen()!r}")
+        expect(up.seen()[0].get("owner_enabled"), f"{how}: the window is disabled under it")
+        started = time.monotonic()
+        main_window(display).close()
+        rc = wine.wait(client, 20)
+        took = time.monotonic() - started
+        print(f"close button over the {how} prompt: exit {rc} after {took:.1f} s")
+        expect(rc == 0, f"{how}: exit status {rc}")
+        expect(took < 5, f"{how}: took {took:.1f} s")
+        expect(state_file.exists(), f"{how}: no window state written")
+        # The answer, then the deferral's Complete (the engine takes it up on its next turn,
+        # which an ending client may not give it).
+        events = [r for r in run.events() if r["event"] in (
+            "permission_state_put", "download_cancel_put", "deferral_completed")]
+        answer = ({"event": "permission_state_put", "state": "deny"} if how == "permission"
+                  else {"event": "download_cancel_put", "value": True})
+        expect([{k: v for k, v in r.items() if k != "t"} for r in events] ==
+               [answer, {"event": "deferral_completed"}],
+               f"{how}: the page's request was not answered: {events!r}")
+        left = sorted(p.name for p in downloads_dir(wine).iterdir())
+        expect(left == [], f"{how}: Downloads holds {left!r}")
+
+
 CASES = {
+    "closing_over_a_prompt": case_closing_over_a_prompt,
     "downloads": case_downloads,
     "permissions": case_permissions,
     "keys": case_keys,

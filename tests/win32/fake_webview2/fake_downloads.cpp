@@ -154,6 +154,7 @@ class StartingArgs final : public WithDeferral<Object<ICoreWebView2DownloadStart
   }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
     cancel_ = v;
+    record(json{{"event", "download_cancel_put"}, {"value", v != FALSE}});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* v) override {

@@ -19,6 +19,8 @@ COREWEBVIEW2_PERMISSION_KIND kind_named(const std::string& name) {
   return COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
 }
 
+const char* state_name(COREWEBVIEW2_PERMISSION_STATE s);
+
 class Args final : public WithDeferral<Object<ICoreWebView2PermissionRequestedEventArgs3Stub,
                                               IID_ICoreWebView2PermissionRequestedEventArgs,
                                               IID_ICoreWebView2PermissionRequestedEventArgs2,
@@ -45,6 +47,9 @@ class Args final : public WithDeferral<Object<ICoreWebView2PermissionRequestedEv
   }
   HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE v) override {
     state_ = v;
+    // Also seen when the client ends before the engine's next turn (after the deferral's
+    // Complete, which the engine takes up later).
+    record(json{{"event", "permission_state_put"}, {"state", state_name(v)}});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* v) override {
