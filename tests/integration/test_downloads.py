@@ -156,22 +156,32 @@ class Downloads(HarnessTestCase):
         wait_until(lambda: holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 2.0), 20,
                    "the folder to hold only the user's file again")
 
-    def test_a_download_whose_network_process_dies_leaves_nothing(self):
-        s = self.s
+    def start_stalled_download(self, sent):
+        """A click on a download whose server sends `sent` bytes and then holds; the save
+        dialog, once it is up."""
         released = threading.Event()
         self.addCleanup(released.set)
-        s.server.route("/files/big.bin", stalled_attachment("big.bin", 256 * 1024, 8 << 20,
-                                                             released),
-                       host=self.brand.app_host)
+        self.s.server.route("/files/big.bin",
+                            stalled_attachment("big.bin", sent, 8 << 20, released),
+                            host=self.brand.app_host)
         proc, win = self.open_brand_page(pages.link_page("/files/big.bin", BRAND_COLOR,
                                                          target=None))
         win.click_center()
         dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        return proc, win, dialog
+
+    @staticmethod
+    def kill_network_process(proc):
+        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
+            os.kill(pid, signal.SIGKILL)
+
+    def test_a_download_whose_network_process_dies_leaves_nothing(self):
+        s = self.s
+        proc, win, dialog = self.start_stalled_download(256 * 1024)
         dialog.key("Return")
         wait_until(lambda: any(n != "tax-2024.pdf" for n in self.folder()), 15,
                    "the partial file to appear")
-        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
-            os.kill(pid, signal.SIGKILL)
+        self.kill_network_process(proc)
         # The transfer cannot go on without the process that held it: the partial files go and
         # the folder stays as the user had it, while the client keeps running.
         wait_until(lambda: holds_for(lambda: self.folder() == {"tax-2024.pdf": MINE}, 2.0), 45,
@@ -194,18 +204,8 @@ class Downloads(HarnessTestCase):
         self.assertEqual(proc.wait(10), 0, proc.stderr)
 
     def test_a_download_whose_network_process_dies_during_the_dialog_says_so(self):
-        s = self.s
-        released = threading.Event()
-        self.addCleanup(released.set)
-        s.server.route("/files/big.bin", stalled_attachment("big.bin", 64 * 1024, 8 << 20,
-                                                             released),
-                       host=self.brand.app_host)
-        proc, win = self.open_brand_page(pages.link_page("/files/big.bin", BRAND_COLOR,
-                                                         target=None))
-        win.click_center()
-        wait_until(lambda: self.dialogs(proc), 15, "the save dialog")
-        for pid in wait_until(lambda: proc.helpers("WebKitNetworkPr"), 10, "the network process"):
-            os.kill(pid, signal.SIGKILL)
+        proc, win, _ = self.start_stalled_download(64 * 1024)
+        self.kill_network_process(proc)
         # The dialog goes (there is nothing left to save) and the bar says the download failed.
         wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
         wait_until(lambda: (image := win.capture_or_none()) and image.regions(BAR_COLOR, 2000),
