@@ -196,6 +196,9 @@ int main(int argc, char** argv) {
       }
     }
     HWND owner = ::GetWindow(dialog, GW_OWNER);
+    // The client enables its window again from its own loop once the dialog is up: a moment on a
+    // loaded machine.
+    for (int t = 0; t < 40 && owner != nullptr && !::IsWindowEnabled(owner); ++t) ::Sleep(50);
     nlohmann::json entry = {{"title", step.title},
                             {"found", true},
                             {"texts", texts},
