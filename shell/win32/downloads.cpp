@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "../src/download_save.h"
 #include "../src/main_context.h"
 #include "../src/page_origin.h"
 #include "download_provenance.h"
@@ -234,7 +235,7 @@ void Downloads::engine_ended() {
     t->done = t->lost = true;
     if (t->args) continue;  // still in the save dialog: nothing written yet
     bar_->remove_later(t->partial_path);
-    bar_->show(L"The download of " + t->name + L" failed", -1, false);
+    bar_->show(to_utf16(download_status_failed(to_utf8(t->name))), -1, false);
   }
 }
 
@@ -292,7 +293,7 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
   if (alive.expired()) return;  // the window went while the dialog was open
   if (t->lost) {  // the engine ended meanwhile: nothing to answer, and it cannot go on
     std::erase(transfers_, t);
-    if (chosen) bar_->show(L"The download of " + t->name + L" failed", -1, false);
+    if (chosen) bar_->show(to_utf16(download_status_failed(to_utf8(t->name))), -1, false);
     return;
   }
   if (!chosen) {
@@ -333,7 +334,7 @@ void Downloads::ask_destination(const std::shared_ptr<Transfer>& t) {
           })
           .get(),
       &t->bytes_token);
-  bar_->show(L"Downloading " + t->name + L"\u2026", 0, true);
+  bar_->show(to_utf16(download_status_started(to_utf8(t->name))), 0, true);
   t->deferral->Complete();
   t->args.reset();
   t->deferral.reset();
@@ -346,12 +347,11 @@ void Downloads::on_bytes_received(Transfer& t) {
   t.operation->get_TotalBytesToReceive(&total);
   if (total > 0) {
     const double fraction = std::clamp(double(got) / double(total), 0.0, 1.0);
-    bar_->show(L"Downloading " + t.name + L"\u2026 " +
-                   std::to_wstring(static_cast<int>(std::lround(fraction * 100))) + L"%",
-               fraction, true);
+    bar_->show(to_utf16(download_status_progress(to_utf8(t.name), fraction)), fraction, true);
   } else {
-    bar_->show(L"Downloading " + t.name + L"\u2026 " + std::to_wstring(got / 1024) + L" KB", 0,
-               true);
+    bar_->show(to_utf16(download_status_started(to_utf8(t.name))) + L" " +
+                   std::to_wstring(got / 1024) + L" KB",
+               0, true);
   }
 }
 
@@ -368,7 +368,7 @@ void Downloads::on_state_changed(Transfer& t) {
     // Nothing of it stays: the partial file goes (once the engine lets go of it).
     bar_->remove_later(t.partial_path);
     if (reason != COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED) {
-      bar_->show(L"The download of " + t.name + L" failed", -1, false);
+      bar_->show(to_utf16(download_status_failed(to_utf8(t.name))), -1, false);
     } else {
       bar_->show(L"The download of " + t.name + L" was cancelled", -1, false);
     }
@@ -412,7 +412,7 @@ void Downloads::finish(Transfer& t) {
   }
   if (saved.empty()) {
     bar_->remove_later(t.partial_path);
-    bar_->show(L"The download of " + t.name + L" could not be saved", -1, false);
+    bar_->show(to_utf16(download_status_unsaved(to_utf8(t.name))), -1, false);
     return;
   }
   const std::filesystem::path where(saved);

@@ -1,4 +1,4 @@
-// The window's own modal questions (the notification prompt, the download's Save As) must not
+// The window's modal questions (the page's dialogs, the notification prompt, Save As) must not
 // hold the window: a modal dialog disables its owner, and a disabled window takes no close from
 // its close button and no keys.
 #pragma once

@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "../src/main_context.h"
-#include "script_dialog_rule.h"
+#include "../src/script_dialog_rule.h"
+#include "owner_input.h"
 #include "webview2_window.h"
 #include "win32/utf16.h"
 
 namespace shell::win32 {
 
-struct ScriptDialog : std::enable_shared_from_this<ScriptDialog> {
-  std::weak_ptr<WebView2Window> window;
+struct ScriptDialog {
   ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args;
   ComPtr<ICoreWebView2Deferral> deferral;
   COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
@@ -74,17 +74,6 @@ const wchar_t kStopText[] = L"Don't let this page show more &dialogs";
 std::wstring co_text(HRESULT hr, LPWSTR raw) {
   std::wstring text = take_co_string(raw);
   return SUCCEEDED(hr) ? text : std::wstring();
-}
-
-// The window takes input again while its dialog is up (a modal dialog disables its owner): its
-// close button, Ctrl+Q and Ctrl+W still close it. The dialog stays above it, being owned. Posted:
-// the dialog's own start disables the owner after its creation messages.
-void let_owner_take_input(ScriptDialog& d, HWND owner) {
-  post_to_default_context([window = d.window, dialog = d.weak_from_this(), owner] {
-    auto self = window.lock();
-    auto shown = dialog.lock();
-    if (self && self->alive() && shown && shown->shown != nullptr) ::EnableWindow(owner, TRUE);
-  });
 }
 
 // An in-memory dialog template (DLGTEMPLATE with DS_SETFONT, then its items, each DWORD-aligned).
@@ -195,7 +184,6 @@ HRESULT CALLBACK task_dialog_events(HWND w, UINT note, WPARAM, LPARAM, LONG_PTR 
   auto* d = reinterpret_cast<ScriptDialog*>(data);
   if (note == TDN_CREATED) {
     d->shown = w;
-    let_owner_take_input(*d, ::GetWindow(w, GW_OWNER));
   } else if (note == TDN_DESTROYED) {
     d->shown = nullptr;
   }
@@ -209,7 +197,6 @@ INT_PTR CALLBACK prompt_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
       d = reinterpret_cast<ScriptDialog*>(lp);
       ::SetWindowLongPtrW(dialog, DWLP_USER, lp);
       d->shown = dialog;
-      let_owner_take_input(*d, ::GetWindow(dialog, GW_OWNER));
       ::SetDlgItemTextW(dialog, kHeading, d->heading.c_str());
       ::SetDlgItemTextW(dialog, kMessage, d->message.c_str());
       ::SetDlgItemTextW(dialog, kField, d->default_text.c_str());
@@ -261,7 +248,6 @@ void WebView2Window::connect_script_dialogs(ICoreWebView2Settings* settings) {
 
 HRESULT WebView2Window::on_script_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   auto d = std::make_shared<ScriptDialog>();
-  d->window = weak_from_this();
   (void)args->get_Kind(&d->kind);
   LPWSTR raw = nullptr;
   HRESULT hr = args->get_Uri(&raw);
@@ -311,6 +297,8 @@ void WebView2Window::show_script_dialog(const std::shared_ptr<ScriptDialog>& d) 
   if (!d->deferral) return;  // dismissed before it came up
   const std::wstring product = to_utf16(core_.title);
   bool ok = false;
+  // The window keeps taking input under it: its close button, Ctrl+Q and Ctrl+W still close it.
+  enable_owner_under_dialog(hwnd_);
   if (d->kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
     DialogTemplate form(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, product, 9,
                         L"Segoe UI");

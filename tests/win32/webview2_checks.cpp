@@ -208,10 +208,10 @@ int check_script_dialog_origins() {
       {"no committed page", page, "", false},
   };
   for (const Case& c : cases) {
-    WIN32_CHECK(shell::win32::script_dialog_may_show(c.frame, c.committed, brand) == c.shown,
+    WIN32_CHECK(shell::script_dialog_may_show(c.frame, c.committed, brand) == c.shown,
                 std::string(c.what) + (c.shown ? ": shown" : ": not shown"));
   }
-  WIN32_CHECK(!shell::win32::script_dialog_may_show(page, page, nullptr),
+  WIN32_CHECK(!shell::script_dialog_may_show(page, page, nullptr),
               "no page is the application's own: not shown");
   return win32_test::exit_status();
 }

@@ -1,4 +1,5 @@
-// Which page script dialogs the window shows (ScriptDialogOpening). Pure.
+// Which page script dialogs the window shows, for an engine that names the asking frame's URI
+// (WebView2's ScriptDialogOpening). Pure.
 #pragma once
 
 #include <functional>
@@ -6,7 +7,7 @@
 
 #include "shell/url.h"
 
-namespace shell::win32 {
+namespace shell {
 
 // Shown only when the asking frame (its URI as the engine names it) has the origin of the
 // committed page, and that page is the application's own (`own_origin`). A frame whose URI
@@ -15,4 +16,4 @@ namespace shell::win32 {
 bool script_dialog_may_show(std::string_view asking_uri, std::string_view committed_uri,
                             const std::function<bool(const Url&)>& own_origin);
 
-}  // namespace shell::win32
+}  // namespace shell

@@ -1,8 +1,8 @@
 #include "script_dialog_rule.h"
 
-#include "../src/page_origin.h"
+#include "page_origin.h"
 
-namespace shell::win32 {
+namespace shell {
 
 bool script_dialog_may_show(std::string_view asking_uri, std::string_view committed_uri,
                             const std::function<bool(const Url&)>& own_origin) {
@@ -13,4 +13,4 @@ bool script_dialog_may_show(std::string_view asking_uri, std::string_view commit
   return origin != "null" && origin == origin_of(*page) && own_origin(*page);
 }
 
-}  // namespace shell::win32
+}  // namespace shell
