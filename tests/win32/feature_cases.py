@@ -694,6 +694,17 @@ def main_window(display):
     return max(display.find_windows(title=TITLE), key=area)
 
 
+def closed_at_once(wine: Wine, client, started, state_file, what):
+    """The client asked to close at `started` ended well within seconds, its window state
+    written."""
+    rc = wine.wait(client, 20)
+    took = time.monotonic() - started
+    print(f"{what}: exit {rc} after {took:.1f} s")
+    expect(rc == 0, f"{what}: exit status {rc}")
+    expect(took < 5, f"{what}: took {took:.1f} s")
+    expect(state_file.exists(), f"{what}: no window state written")
+
+
 def case_script_dialogs(wine: Wine, opts):
     """The page's alert, confirm and prompt as the window's own dialogs, with the Linux client's
     texts, only for the brand's own https page and its frames of the same origin: a frame of
@@ -857,12 +868,7 @@ def case_script_dialogs(wine: Wine, opts):
             ended = json.loads(out.read_text(encoding="utf-8")) if rc == 0 else {}
             expect(ended.get("end_answered") and not ended.get("window_after") and
                    state_file.exists(), f"WM_ENDSESSION with a dialog up: {ended!r}")
-        rc = wine.wait(client, 20)
-        took = time.monotonic() - started
-        print(f"{how} with the {kind} up: exit {rc} after {took:.1f} s")
-        expect(rc == 0, f"{how}: exit status {rc}")
-        expect(took < 5, f"{how}: took {took:.1f} s")
-        expect(state_file.exists(), f"{how}: no window state written")
+        closed_at_once(wine, client, started, state_file, f"{how} with the {kind} up")
         answered = [r for r in run.events("script_dialog") if r["name"] == "up"]
         leave = kind == "beforeunload"
         expect(len(answered) == 1 and answered[0]["deferred"] and
@@ -894,12 +900,7 @@ def case_closing_over_a_prompt(wine: Wine, opts):
         expect(up.seen()[0].get("owner_enabled"), f"{how}: the window is disabled under it")
         started = time.monotonic()
         main_window(display).close()
-        rc = wine.wait(client, 20)
-        took = time.monotonic() - started
-        print(f"close button over the {how} prompt: exit {rc} after {took:.1f} s")
-        expect(rc == 0, f"{how}: exit status {rc}")
-        expect(took < 5, f"{how}: took {took:.1f} s")
-        expect(state_file.exists(), f"{how}: no window state written")
+        closed_at_once(wine, client, started, state_file, f"close button over the {how} prompt")
         # The answer, then the deferral's Complete (the engine takes it up on its next turn,
         # which an ending client may not give it).
         events = [r for r in run.events() if r["event"] in (
