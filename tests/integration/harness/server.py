@@ -302,7 +302,10 @@ class ConnectionRecorder:
     say) and closes it: what a host's port 80 sees."""
 
     def __init__(self, address, port=80):
-        self._sock = _bind(address, port)
+        # An earlier recorder on this address leaves its closed connections in TIME_WAIT for a
+        # minute; that must not keep the port from the session that holds the address now.
+        # (A listener still open on it would still refuse the bind.)
+        self._sock = _bind(address, port, reuse=True)
         self._sock.listen(16)
         self._sock.settimeout(0.1)
         self._seen = []
@@ -338,8 +341,10 @@ class ConnectionRecorder:
         self._sock.close()
 
 
-def _bind(address, port):
+def _bind(address, port, reuse=False):
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if reuse:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind((address, port))
     return sock
 

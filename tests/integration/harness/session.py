@@ -125,10 +125,11 @@ class Session:
                 self.stop(proc)
             except Exception:
                 proc.kill()
-        self.server.stop()
-        for extra in (self.looked_up_server, self.looked_up_http, self.dns):
+        # Port 80 goes before the address's port 443, which is what reserves the address.
+        for extra in (self.looked_up_http, self.looked_up_server, self.dns):
             if extra is not None:
                 extra.stop()
+        self.server.stop()
         if self.bus:
             self.bus.stop()
         self.home.cleanup()
