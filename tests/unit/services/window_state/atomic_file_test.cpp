@@ -259,8 +259,14 @@ TEST_F(AtomicFile, WritersInSeveralProcessesNeverMixTheirFiles) {
   for (std::uint32_t w = 0; w < 4; ++w) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // On a heavily loaded machine a writer can wait out its bounded turn: that write fails
+      // cleanly, and only after the full wait. A quicker failure is a fault.
       for (std::uint32_t k = w; k < 200; k += 4) {
-        if (!replace_file_atomically(path, serialize_state_file(round_states(k))).ok()) _exit(1);
+        const auto began = std::chrono::steady_clock::now();
+        if (!replace_file_atomically(path, serialize_state_file(round_states(k))).ok() &&
+            std::chrono::steady_clock::now() - began < std::chrono::milliseconds(1900)) {
+          _exit(1);
+        }
       }
       _exit(0);
     }
@@ -284,6 +290,12 @@ TEST_F(AtomicFile, WritersInSeveralProcessesNeverMixTheirFiles) {
     }
   }
   EXPECT_TRUE(whole(read_whole_file(path, 1 << 20)));
+  // Every turn was given back: a write with nobody else waiting goes through, and no writer's
+  // temporary file is left beside the file.
+  ASSERT_TRUE(replace_file_atomically(path, serialize_state_file(round_states(1))).ok());
+  for (const auto& e : fs::directory_iterator(path.parent_path())) {
+    EXPECT_FALSE(is_stale_temporary_name(e.path().filename().string(), path.filename().string()));
+  }
 }
 
 }  // namespace
