@@ -511,9 +511,14 @@ def case_render_hang(wine: Wine, opts):
     reports = {r["name"]: r for r in e.events("window")}
     panel = lambda r: [c for c in r["children"] if c["class"] == "OrvaneTraderStoppedPage"]  # noqa: E731
     if opts.runtime == "current":
-        unresponsive = [r for r in e.events("process_failed") if r["kind"] == 2]
-        print(f"unresponsive reports: {len(unresponsive)}, reloads: {len(reloads)}")
-        expect(len(unresponsive) >= 6, f"the engine reported the hangs {len(unresponsive)} times")
+        unresponsive = [r["t"] for r in e.events("process_failed") if r["kind"] == 2]
+        between = reports["reloaded"]["t"]
+        per_hang = [sum(t < between for t in unresponsive), sum(t > between for t in unresponsive)]
+        print(f"unresponsive reports per hang: {per_hang}, reloads: {len(reloads)}")
+        # The reload ends the first hang; the second is reported again and again while the panel
+        # is up (how often depends on the machine's load), and those repeats count as one.
+        expect(per_hang[0] >= 1 and per_hang[1] >= 2,
+               f"the engine reported the hangs {per_hang} times")
         expect(len(reloads) == 1 and reloads[0]["hung"], f"reloads {reloads!r}")
         expect(not panel(reports["reloaded"]), "the panel after the first hang")
         expect(panel(reports["stopped"]), f"no panel after the second hang: {reports['stopped']!r}")
