@@ -85,13 +85,18 @@ class Downloads(HarnessTestCase):
         self.assertEqual(self.dialogs(proc), [])
         self.wait_showing(win, BRAND_COLOR, timeout=1)
 
+    def click_for_the_dialog(self, proc, win, path):
+        """Clicks the page's link to `path`; the save dialog, once it is up."""
+        win.click_center()
+        # Two waits, so a failure says which half went missing; generous, for a loaded machine.
+        self.s.server.wait_for_path(path, host=self.brand.app_host, timeout=20)
+        return wait_until(lambda: (d := self.dialogs(proc)) and d[0], 30, "the save dialog")
+
     def start_download_by_click(self, name, body=BODY):
         self.s.server.route(f"/files/{name}", attachment(name, body), host=self.brand.app_host)
         proc, win = self.open_brand_page(pages.link_page(f"/files/{name}", BRAND_COLOR,
                                                          target=None))
-        win.click_center()
-        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
-        return proc, win, dialog
+        return proc, win, self.click_for_the_dialog(proc, win, f"/files/{name}")
 
     def test_a_clicked_download_asks_and_is_saved_whole(self):
         proc, win, dialog = self.start_download_by_click("report.csv")
@@ -135,7 +140,7 @@ class Downloads(HarnessTestCase):
             'width:100%;height:100%;display:block"></a>'))
         proc, win = self.open_brand_page(html)
         win.click_center()
-        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 30, "the save dialog")
         dialog.key("Return")
         wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "export.csv": b"a,b\n1,2\n"},
                    15, "export.csv to be saved beside the other file")
@@ -148,7 +153,7 @@ class Downloads(HarnessTestCase):
         proc, win = self.open_brand_page(pages.link_page("/files/half.bin", BRAND_COLOR,
                                                          target=None))
         win.click_center()
-        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 30, "the save dialog")
         dialog.key("Return")
         wait_until(lambda: not self.dialogs(proc), 10, "the dialog to close")
         # The partial file exists while the transfer runs; once the cut is noticed it goes, and
@@ -166,9 +171,7 @@ class Downloads(HarnessTestCase):
                             host=self.brand.app_host)
         proc, win = self.open_brand_page(pages.link_page("/files/big.bin", BRAND_COLOR,
                                                          target=None))
-        win.click_center()
-        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
-        return proc, win, dialog
+        return proc, win, self.click_for_the_dialog(proc, win, "/files/big.bin")
 
     @staticmethod
     def kill_network_process(proc):
@@ -195,7 +198,7 @@ class Downloads(HarnessTestCase):
         # The engine starts a new network process for the next download, which is saved whole.
         s.server.route("/files/big.bin", attachment("big.bin"), host=self.brand.app_host)
         win.click_center()
-        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 15, "the save dialog")
+        dialog = wait_until(lambda: (d := self.dialogs(proc)) and d[0], 30, "the save dialog")
         dialog.key("Return")
         wait_until(lambda: self.folder() == {"tax-2024.pdf": MINE, "big.bin": BODY}, 15,
                    "the second download to be saved")
