@@ -113,10 +113,21 @@ class Machine:
         """A command line exactly as written, through a batch file (Wine quotes each argument it
         is given that holds a space; `/D=` and `_?=` must arrive unquoted); its exit code."""
         batch = self.wine.work / f"{name}.cmd"
-        batch.write_bytes(f"{command}\r\nexit /b %errorlevel%\r\n".encode())
-        began = time.monotonic()
-        rc = self.run_windows("cmd", ["/q", "/c", windows_path(batch)], seconds=60, name=name)
-        say(f"{name} ({command}): exit {rc} after {time.monotonic() - began:.1f} s")
+        # The batch file's first line leaves a mark: a run without it is Wine failing to start
+        # cmd.exe at all (seen once under a full test run, exit 1 at once, nothing printed), and
+        # that start, and only that, is tried again.
+        ran = self.wine.work / f"{name}.ran"
+        batch.write_bytes(f'type nul > "{windows_path(ran)}"\r\n{command}\r\n'
+                          f"exit /b %errorlevel%\r\n".encode())
+        for attempt in range(3):
+            ran.unlink(missing_ok=True)
+            began = time.monotonic()
+            rc = self.run_windows("cmd", ["/q", "/c", windows_path(batch)], seconds=60, name=name)
+            say(f"{name} ({command}): exit {rc} after {time.monotonic() - began:.1f} s")
+            if ran.exists():
+                break
+            say(f"Wine did not start cmd.exe (attempt {attempt + 1}); again")
+        ran.unlink(missing_ok=True)
         return rc
 
     def query(self, key, missing_ok=False):
