@@ -132,6 +132,10 @@ bool Downloads::would_save(WebKitResponsePolicyDecision* decision) {
   return !webkit_response_policy_decision_is_mime_type_supported(decision);
 }
 
+void Downloads::main_frame_load_started() {
+  gate_.main_frame_load_started(UserActivation::Clock::now());
+}
+
 void Downloads::decide(WebKitResponsePolicyDecision* decision, bool main_frame, bool page_allowed) {
   const char* uri =
       webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));

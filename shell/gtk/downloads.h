@@ -33,6 +33,10 @@ class Downloads {
   // it (download or ignore); `page_allowed` says the main frame's URL passed the navigation hook.
   void decide(WebKitResponsePolicyDecision* decision, bool main_frame, bool page_allowed);
 
+  // The main frame started a load (its LOAD_STARTED): a response of it may become the download
+  // of the input that started it.
+  void main_frame_load_started();
+
   // Whether the response would be saved as a file rather than shown.
   static bool would_save(WebKitResponsePolicyDecision* decision);
 

@@ -186,6 +186,7 @@ void GtkWebWindow::on_load_changed(WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED: {
       core_.gate.load_started();
+      if (downloads_) downloads_->main_frame_load_started();
       core_.faults.process_responded();
       arm_response_limit();
       // A history load shows its entry's URI before it starts, and an about: entry has no

@@ -9,9 +9,15 @@ std::uint64_t DownloadGate::unspent_input(UserActivation::Clock::time_point now)
   return input != spent_input_ ? input : 0;
 }
 
+void DownloadGate::main_frame_load_started(UserActivation::Clock::time_point now) {
+  load_input_ = activation_.fresh_input(now, kInputWindow);
+}
+
 bool DownloadGate::response_may_download(std::string_view uri, bool main_frame, bool page_allowed,
                                          UserActivation::Clock::time_point now) {
-  const std::uint64_t input = unspent_input(now);
+  std::uint64_t input = unspent_input(now);
+  // A server slow to answer the user's click: the click still stands behind its load.
+  if (input == 0 && main_frame && load_input_ != spent_input_) input = load_input_;
   if (!shell::download_may_start({main_frame, page_allowed, input != 0})) return false;
   spent_input_ = input;
   permitted_uri_ = std::string(uri);

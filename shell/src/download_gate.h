@@ -1,5 +1,6 @@
 // One window's gate for downloads: a download starts only from the page's own frame right after
-// the user acted (download_rules.h), and each act of the user starts one download at most. The
+// the user acted, or from the main frame's load that the user's act started (download_rules.h),
+// and each act of the user starts one download at most. The
 // engine may ask twice for one download (a response to decide, then the download it starts):
 // the second ask of a response let through is the same download, not a second one.
 #pragma once
@@ -21,6 +22,10 @@ class DownloadGate {
   explicit DownloadGate(const UserActivation& activation = user_activation())
       : activation_(activation) {}
 
+  // The main frame started a load (not a redirect): the input fresh now is what started it, and
+  // its response may become a download however long the server takes to send it.
+  void main_frame_load_started(UserActivation::Clock::time_point now);
+
   // A response that the engine would save rather than show, for the frame's URL `uri`:
   // `main_frame` when it is the main frame's own document, `page_allowed` when that URL passed
   // the navigation hook. True when it becomes a download (the input is spent).
@@ -39,6 +44,7 @@ class DownloadGate {
   const UserActivation& activation_;
   std::string permitted_uri_;  // the response just let through, until its download starts
   std::uint64_t spent_input_ = 0;
+  std::uint64_t load_input_ = 0;  // the input that started the main frame's current load, or 0
 };
 
 }  // namespace shell

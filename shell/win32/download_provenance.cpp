@@ -18,6 +18,7 @@ void DownloadProvenance::main_frame_navigation(std::uint64_t id, std::string uri
       break;
     }
   }
+  current_main_id_ = id;
   add(Entry{DownloadSource::main_frame_navigation, id, std::move(uri), allowed, input, when});
 }
 
@@ -32,7 +33,9 @@ void DownloadProvenance::add(Entry entry) {
 
 DownloadOrigin DownloadProvenance::origin_of(std::string_view uri, Clock::time_point now) const {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (now < it->when || now - it->when > kWindow) break;  // older ones are older still
+    const bool current =
+        it->source == DownloadSource::main_frame_navigation && it->id == current_main_id_;
+    if (now < it->when || now - it->when > (current ? kCurrentWindow : kWindow)) continue;
     if (it->uri != uri) continue;
     if (it->source == DownloadSource::frame_navigation) return {it->source, false, 0};
     return {it->source, it->allowed, it->input};

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "load_failure.h"
+
 namespace shell::win32 {
 
 enum class DownloadSource { main_frame_navigation, frame_navigation, no_navigation };
@@ -28,6 +30,9 @@ class DownloadProvenance {
   using Clock = std::chrono::steady_clock;
   // A navigation this old can no longer be what led to a download.
   static constexpr Clock::duration kWindow = std::chrono::seconds(10);
+  // The main frame's current navigation stands longer: as long as a load may wait for its
+  // answer, so a server slow to send the file the user clicked for still gives the download.
+  static constexpr Clock::duration kCurrentWindow = kNoResponseLimit;
 
   // A main-frame NavigationStarting (also each redirect: the same `id`, its URL the new one).
   void main_frame_navigation(std::uint64_t id, std::string uri, bool allowed, std::uint64_t input,
@@ -49,6 +54,7 @@ class DownloadProvenance {
   };
   void add(Entry entry);
   std::deque<Entry> entries_;  // oldest first, at most a few dozen
+  std::uint64_t current_main_id_ = 0;  // the main frame's latest navigation
 };
 
 }  // namespace shell::win32

@@ -5,6 +5,7 @@ import os
 import signal
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Response, Upgrade, holds_for, pages, wait_until  # noqa: E402
@@ -116,6 +117,19 @@ class Downloads(HarnessTestCase):
         self.assertEqual((bar[0], bar[2]), (0, g.width), bar)
         self.assertEqual(bar[1] + bar[3], g.height, bar)
         self.wait_showing(win, BRAND_COLOR, timeout=5)
+
+    def test_a_clicked_download_the_server_is_slow_to_answer_still_asks(self):
+        # A report the server takes a while to prepare: the click started that navigation, so it
+        # is still the user's download when the answer comes, however long after the click.
+        def slow(_request):
+            time.sleep(12)
+            return attachment("statement.csv")
+        self.s.server.route("/files/statement.csv", slow, host=self.brand.app_host)
+        proc, win = self.open_brand_page(pages.link_page("/files/statement.csv", BRAND_COLOR,
+                                                         target=None))
+        dialog = self.click_for_the_dialog(proc, win, "/files/statement.csv")
+        dialog.key("Return")
+        wait_until(lambda: self.folder().get("statement.csv") == BODY, 15, "statement.csv")
 
     def test_a_long_name_is_shortened_and_keeps_its_extension(self):
         name = "a" * 300 + ".pdf"

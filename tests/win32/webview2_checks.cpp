@@ -102,7 +102,23 @@ int check_download_provenance() {
       {"a navigation the hook refused",
        [&](auto& p) { p.main_frame_navigation(1, file, false, 7, t0); }, 1s,
        DownloadSource::main_frame_navigation, false, 7},
-      {"too old to have led to it", [&](auto& p) { p.main_frame_navigation(1, file, true, 7, t0); },
+      {"the main frame's current navigation, its server slow to answer",
+       [&](auto& p) { p.main_frame_navigation(1, file, true, 7, t0); }, 14s,
+       DownloadSource::main_frame_navigation, true, 7},
+      {"the current navigation, past the time a load may wait for its answer",
+       [&](auto& p) { p.main_frame_navigation(1, file, true, 7, t0); }, 16s,
+       DownloadSource::no_navigation, false, 0},
+      {"too old to have led to it, a newer navigation since",
+       [&](auto& p) {
+         p.main_frame_navigation(1, file, true, 7, t0);
+         p.main_frame_navigation(2, "https://app.example.com/next", true, 0, t0 + 1s);
+       },
+       11s, DownloadSource::no_navigation, false, 0},
+      {"an iframe's navigation too old to have led to it",
+       [&](auto& p) {
+         p.main_frame_navigation(1, "https://app.example.com/", true, 0, t0);
+         p.frame_navigation(file, t0);
+       },
        11s, DownloadSource::no_navigation, false, 0},
       {"another URL", [&](auto& p) { p.main_frame_navigation(1, file + "x", true, 7, t0); }, 1s,
        DownloadSource::no_navigation, false, 0},

@@ -22,7 +22,7 @@ constexpr const char* kFile = "https://app.example.com/export.csv";
 
 // One thing that happens in a window, and whether the download goes on.
 struct Step {
-  enum Kind { input, response, start } kind;
+  enum Kind { input, load, response, start } kind;
   Clock::duration at;
   const char* uri = "";
   bool main_frame = true;
@@ -68,6 +68,34 @@ TEST(DownloadGate, OneActOfTheUserStartsOneDownloadFromThePagesOwnFrame) {
       {"a data: URL", {{Step::input, 0s}, {Step::start, 1s, "data:text/csv,a", true, true, false}}},
       {"a download the page starts by itself", {{Step::start, 1s, kFile, true, true, false}}},
       {"the engine names no URL", {{Step::input, 0s}, {Step::start, 1s, "", true, true, false}}},
+      {"a server slow to answer the click's load",
+       {{Step::input, 0s},
+        {Step::load, 1s},
+        {Step::response, 14s, kFile, true, true, true},
+        {Step::start, 14s, kFile, true, true, true}}},
+      {"the slow load's click counts once",
+       {{Step::input, 0s},
+        {Step::load, 1s},
+        {Step::response, 2s, kFile, true, true, true},
+        {Step::start, 2s, kFile, true, true, true},
+        {Step::response, 14s, "https://app.example.com/again.csv", true, true, false}}},
+      {"a load the page started long after the click",
+       {{Step::input, 0s},
+        {Step::load, 11s},
+        {Step::response, 12s, kFile, true, true, false}}},
+      {"a later load without a click replaces the clicked one",
+       {{Step::input, 0s},
+        {Step::load, 1s},
+        {Step::load, 12s},
+        {Step::response, 13s, kFile, true, true, false}}},
+      {"an iframe's late response does not take the main frame's click",
+       {{Step::input, 0s},
+        {Step::load, 1s},
+        {Step::response, 14s, kFile, false, true, false}}},
+      {"the slow load of a page the hook refused",
+       {{Step::input, 0s},
+        {Step::load, 1s},
+        {Step::response, 14s, kFile, true, false, false}}},
       {"a let-through response counts once: a second start of it needs a new click",
        {{Step::input, 0s},
         {Step::response, 1s, kFile, true, true, true},
@@ -82,6 +110,9 @@ TEST(DownloadGate, OneActOfTheUserStartsOneDownloadFromThePagesOwnFrame) {
       switch (s.kind) {
         case Step::input:
           activation.note_input(t0 + s.at);
+          break;
+        case Step::load:
+          gate.main_frame_load_started(t0 + s.at);
           break;
         case Step::response:
           EXPECT_EQ(gate.response_may_download(s.uri, s.main_frame, s.page_allowed, t0 + s.at),
