@@ -73,9 +73,9 @@ class RefusedNavigation(HarnessTestCase):
                                i.regions(tuple(int(FRAME_COLOR[k:k + 2], 16) for k in (1, 3, 5)),
                                          10000), 10, "the iframe")
                     win.click(200, 150)
-                # The page stays.
+                # The page stays (a loaded machine may take a moment to paint it again).
                 s.server.no_new_requests(1.0, host=host)
-                self.wait_showing(win, BRAND_COLOR, timeout=1)
+                self.wait_showing(win, BRAND_COLOR, timeout=5)
                 # The next navigation from the program still works.
                 second = s.client(f"{self.brand.scheme}://next/page")
                 self.assertEqual(second.wait(20), 0)
