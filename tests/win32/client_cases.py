@@ -23,8 +23,8 @@ from urllib.parse import quote
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "integration"))
 from harness.display import Display  # noqa: E402
-from wine_cases import (Wine, expect, read_text, records, run_case, wait_for,  # noqa: E402
-                        windows_path)
+from wine_cases import (CaseFailed, Wine, expect, read_text, records, run_case,  # noqa: E402
+                        wait_for, windows_path)
 
 IDENTIFIER = "com.talvernfunded.terminal"
 TITLE = "Talvern Funded"
@@ -89,8 +89,15 @@ class Engine:
         return [r for r in records(self.record) if kind is None or r.get("event") == kind]
 
     def wait_event(self, pred, seconds, what):
-        return wait_for(lambda: next((r for r in records(self.record) if pred(r)), None),
-                        seconds, what)
+        try:
+            return wait_for(lambda: next((r for r in records(self.record) if pred(r)), None),
+                            seconds, what)
+        except CaseFailed as failed:
+            # Say how far the run got, so a rare failure can be told from a slow machine.
+            seen = [r.get("event") for r in records(self.record)]
+            ended = [(getattr(p, "label", "?"), p.poll()) for p in self.wine.started]
+            raise CaseFailed(f"{failed}; the engine recorded {len(seen)} events, the last "
+                             f"{seen[-5:]!r}; processes (label, exit or None): {ended!r}") from None
 
     def launched(self):
         return sorted(json.loads(p.read_text(encoding="utf-8"))["args"][0]
