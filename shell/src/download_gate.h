@@ -1,8 +1,8 @@
 // One window's gate for downloads: a download starts only from the page's own frame right after
 // the user acted, or from the main frame's load that the user's act started (download_rules.h),
-// and each act of the user starts one download at most. The
-// engine may ask twice for one download (a response to decide, then the download it starts):
-// the second ask of a response let through is the same download, not a second one.
+// and each act of the user starts one download at most. The engine may ask twice for one
+// download (a response to decide, then the download it starts): the second ask of a response
+// let through is the same download, not a second one.
 #pragma once
 
 #include <chrono>
